@@ -1,0 +1,155 @@
+// The cell grid: a rectangular array of text cells with fixed header rows and columns,
+// a current cell inside a selected rectangle, per-cell background colours and banding.
+// Both the area table and the specification sheet are cell grids; the Qt widget in
+// grid/ui draws one and forwards the user's edits to it.
+//
+// Cells are addressed (column, row), column first, both zero-based.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace grid {
+
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(Color, Color) = default;
+};
+
+struct CellPos {
+  int col = 0;
+  int row = 0;
+  friend bool operator==(CellPos, CellPos) = default;
+};
+
+// Inclusive on all four sides.
+struct CellRange {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(CellRange, CellRange) = default;
+  bool contains(CellPos p) const {
+    return p.col >= left && p.col <= right && p.row >= top && p.row <= bottom;
+  }
+};
+
+// What changed, so that a view repaints just that.
+struct GridChange {
+  enum class Kind {
+    Cells,         // texts or own colours inside `range`
+    RowsInserted,  // `count` rows inserted at `first`; rows below moved down
+    RowsRemoved,   // `count` rows removed from `first`; rows below moved up
+    Current,       // current cell or selection; `range` covers the old and the new one
+    Layout,        // counts, fixed rows/columns, sizes, banding or grid colour: redraw all
+  };
+  Kind kind = Kind::Layout;
+  CellRange range{};
+  int first = 0;
+  int count = 0;
+};
+
+// How ColumnSum reads a cell: the locale's separators.
+struct NumberLocale {
+  char32_t decimalSeparator = U'.';
+  char32_t thousandsSeparator = U',';
+};
+
+class CellGrid {
+ public:
+  using Observer = std::function<void(const GridChange&)>;
+
+  CellGrid(int colCount, int rowCount, int fixedCols = 0, int fixedRows = 0);
+
+  // --- dimensions -----------------------------------------------------------------------
+  int colCount() const;
+  int rowCount() const;
+  // Resizing keeps the texts that still fit; new cells are empty. Keeps at least one
+  // non-fixed row and the current cell inside the grid.
+  void setColCount(int count);
+  void setRowCount(int count);
+  int fixedCols() const;
+  int fixedRows() const;
+  void setFixedCols(int count);
+  void setFixedRows(int count);
+
+  // --- texts ----------------------------------------------------------------------------
+  // Reading outside the grid gives the empty text; a write outside the grid is not kept.
+  const std::string& cell(int col, int row) const;
+  void setCell(int col, int row, std::string text);
+
+  // --- current cell and selection -------------------------------------------------------
+  CellPos current() const;
+  CellRange selection() const;  // always contains current()
+  // Makes (col, row) current and the selection that one cell. Refused (returns false,
+  // nothing changes) for a fixed row or column or a cell outside the grid.
+  bool gotoCell(int col, int row);
+  // Extends the selection from `anchor` to `current` (the rectangle spanning both), as a
+  // mouse drag or Shift+arrow does. Both must be non-fixed cells inside the grid.
+  bool selectRange(CellPos anchor, CellPos current);
+
+  // --- colours --------------------------------------------------------------------------
+  std::optional<Color> cellColor(int col, int row) const;  // own colour, unset at start
+  void setCellColor(int col, int row, std::optional<Color> color);
+  bool bandingActive() const;
+  void setBandingActive(bool active);
+  Color bandPrimary() const;
+  Color bandSecondary() const;
+  void setBandColors(Color primary, Color secondary);
+  Color gridColor() const;
+  void setGridColor(Color color);
+  // The background drawn for a non-fixed cell: its own colour if set, else its band colour
+  // when banding is on (counted from the first non-fixed row, one row per band, primary
+  // first), else the grid colour.
+  Color background(int col, int row) const;
+
+  // --- sizes in pixels ------------------------------------------------------------------
+  int defaultRowHeight() const;
+  int defaultColWidth() const;
+  void setDefaultRowHeight(int pixels);  // also the height of rows added or inserted later
+  void setDefaultColWidth(int pixels);
+  int rowHeight(int row) const;
+  int colWidth(int col) const;
+  void setRowHeight(int row, int pixels);
+  void setColWidth(int col, int pixels);
+
+  // --- row operations -------------------------------------------------------------------
+  // Appends one empty row; the current cell stays.
+  void addRow();
+  // Inserts `count` empty rows before `position` (0..rowCount()); the current cell keeps its
+  // column and row numbers.
+  void insertRows(int position, int count);
+  // Removes the rows of the selected rectangle. The current cell keeps its row if that row
+  // still exists, else goes to the last row. When the only non-fixed rows go, the last
+  // remaining row stops being fixed; the grid never loses its last row (removing it only
+  // empties it).
+  void removeSelectedRows();
+  // Moves one row with all its cells, fixed rows included; neighbouring rows are exchanged.
+  // Returns false and changes nothing when either row lies outside the grid.
+  bool moveRow(int from, int to);
+  // Empties every cell, fixed ones included, keeping the counts and the current cell.
+  void clear();
+
+  // Sum of column `col` over rows first..last inclusive, read leniently: never fails, a
+  // cell that still gives no number is left out. Each addition runs in the extended format
+  // and is stored as a double.
+  double columnSum(int col, int first, int last, NumberLocale locale) const;
+
+  // --- observers ------------------------------------------------------------------------
+  // Called after every change, on the caller's thread. Returns an id for removeObserver.
+  int addObserver(Observer observer);
+  void removeObserver(int id);
+
+ private:
+  // Implementation-defined storage; see cell_grid.cpp.
+  struct Row;
+  std::vector<Row> rows_;
+  // ... further members are the implementer's.
+};
+
+}  // namespace grid
