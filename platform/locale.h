@@ -1,0 +1,23 @@
+// The user's number settings, read at start and again on Qt's locale-change event.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+struct FormatSettings {
+  char32_t decimalSeparator = U'.';
+  char32_t thousandSeparator = U',';
+  QString currencySymbol;
+};
+
+// The settings in force now. A decimal separator that the number rules could not tell from
+// a number (a digit, '+', '-', 'e', 'E' or a blank) is replaced by '.'.
+const FormatSettings& CurrentFormatSettings();
+char32_t DecimalSeparator();
+
+// Reads the settings from the current QLocale (LC_ALL / LC_NUMERIC / LANG on Linux). Called
+// at start and on QEvent::LocaleChange; tests call it after QLocale::setDefault().
+void ReloadFormatSettings();
+
+}  // namespace platform
