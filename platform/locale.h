@@ -20,4 +20,8 @@ char32_t DecimalSeparator();
 // at start and on QEvent::LocaleChange; tests call it after QLocale::setDefault().
 void ReloadFormatSettings();
 
+// Reads the settings now and again whenever Qt reports a locale change (an application-wide
+// event filter on QEvent::LocaleChange). Call once after the application object exists.
+void WatchLocaleChanges();
+
 }  // namespace platform
