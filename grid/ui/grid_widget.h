@@ -6,7 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QPoint>
+#include <QRect>
 #include <functional>
+#include <memory>
 
 #include "grid/cell_grid.h"
 
@@ -44,8 +47,8 @@ class GridWidget : public QAbstractScrollArea {
 
   grid::CellGrid& model() const;
 
-  void setBodyFont(const QFont& font);      // the window's font by default
-  void setHeaderFont(const QFont& font);    // fixed cells; bold by default
+  void setBodyFont(const QFont& font);    // the window's font by default
+  void setHeaderFont(const QFont& font);  // fixed cells; bold by default
   void setActiveCellFont(const QFont& font);
   // Header shading: a vertical gradient from `from` (top) to `to` (bottom).
   void setHeaderGradient(const QColor& from, const QColor& to);

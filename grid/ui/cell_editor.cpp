@@ -1,0 +1,47 @@
+#include "grid/ui/cell_editor.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace grid::ui {
+
+CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  hide();
+}
+
+void CellEditor::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      onExit(EditorExit::Commit);
+      return;
+    case Qt::Key_Escape:
+      onExit(EditorExit::Cancel);
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      onNavigationKey(event);
+      return;
+    default:
+      QLineEdit::keyPressEvent(event);
+  }
+}
+
+void CellEditor::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // A context menu borrows the focus; the edit goes on.
+  if (event->reason() != Qt::PopupFocusReason && isVisible()) {
+    onExit(EditorExit::FocusLost);
+  }
+}
+
+// Tab and Shift+Tab arrive here from QWidget's key handling.
+bool CellEditor::focusNextPrevChild(bool next) {
+  onExit(next ? EditorExit::CommitAndNext : EditorExit::CommitAndPrevious);
+  return true;
+}
+
+}  // namespace grid::ui

@@ -1,0 +1,34 @@
+// The in-place editor: a frameless line edit laid over the current cell. It decides nothing
+// itself; the grid widget is told which key ended the edit or that the focus went elsewhere.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace grid::ui {
+
+enum class EditorExit {
+  Commit,             // Enter
+  Cancel,             // Esc
+  CommitAndNext,      // Tab
+  CommitAndPrevious,  // Shift+Tab
+  FocusLost,          // a click or a key took the focus elsewhere
+};
+
+class CellEditor : public QLineEdit {
+ public:
+  explicit CellEditor(QWidget* parent);
+
+  // Called when the edit ends by key or focus change.
+  std::function<void(EditorExit)> onExit;
+  // Called with keys that move the current cell (Up, Down, PgUp, PgDn); the widget commits
+  // and moves.
+  std::function<void(QKeyEvent*)> onNavigationKey;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+};
+
+}  // namespace grid::ui
