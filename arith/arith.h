@@ -46,7 +46,7 @@ class EAbort : public Exception {
 // explicit integer bit. Every operation rounds its exact result to nearest, ties to even.
 class Extended {
  public:
-  Extended() = default;  // +0
+  Extended() = default;    // +0
   Extended(double value);  // NOLINT(google-explicit-constructor): widening is exact
 
   static Extended fromBits(std::uint16_t signExponent, std::uint64_t significand);
@@ -96,10 +96,10 @@ double TableArea(double d, int n);
 double QuickArea(double d, double n);
 
 struct BarSize {
-  double diameter;            // mm
-  std::string_view label;     // "6.5", "8", ...
+  double diameter;              // mm
+  std::string_view label;       // "6.5", "8", ...
   std::string_view commaLabel;  // the label under a comma decimal separator
-  double unitWeight;          // kg/m, the stored constant (shown rounded to two decimals)
+  double unitWeight;            // kg/m, the stored constant (shown rounded to two decimals)
 };
 
 // The twelve catalogue diameters from 6.5 to 32 mm, in the area table's row order.
