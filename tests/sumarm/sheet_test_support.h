@@ -1,0 +1,35 @@
+// Small helpers for building specification sheets in tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "grid/cell_grid.h"
+
+namespace sumarm::testing_support {
+
+inline constexpr grid::NumberLocale kPoint{U'.', U','};
+inline constexpr grid::NumberLocale kComma{U',', U'.'};
+
+// Resizes the sheet to the header row, the given data rows and an empty totals row, and
+// writes each data row's texts from column 0 on.
+inline void SetDataRows(grid::CellGrid& sheet, const std::vector<std::vector<std::string>>& rows) {
+  sheet.setRowCount(static_cast<int>(rows.size()) + 2);
+  int row = 1;
+  for (const std::vector<std::string>& texts : rows) {
+    for (int col = 0; col < static_cast<int>(texts.size()); ++col) {
+      sheet.setCell(col, row, texts[col]);
+    }
+    ++row;
+  }
+}
+
+inline std::vector<std::string> RowTexts(const grid::CellGrid& sheet, int row) {
+  std::vector<std::string> texts;
+  for (int col = 0; col < sheet.colCount(); ++col) {
+    texts.push_back(sheet.cell(col, row));
+  }
+  return texts;
+}
+
+}  // namespace sumarm::testing_support
