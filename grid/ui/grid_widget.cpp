@@ -563,8 +563,10 @@ void GridWidget::mouseMoveEvent(QMouseEvent* event) {
   } else if (point.x() < d_->cols().fixedExtent()) {
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - 1);
   }
-  const Span* row = NearestBodySpan(d_->visibleRows(), d_->model.fixedRows(), point.y());
-  const Span* col = NearestBodySpan(d_->visibleCols(), d_->model.fixedCols(), point.x());
+  const std::vector<Span> rows = d_->visibleRows();
+  const std::vector<Span> cols = d_->visibleCols();
+  const Span* row = NearestBodySpan(rows, d_->model.fixedRows(), point.y());
+  const Span* col = NearestBodySpan(cols, d_->model.fixedCols(), point.x());
   if (row == nullptr || col == nullptr) {
     return;
   }

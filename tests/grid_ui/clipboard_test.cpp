@@ -1,0 +1,47 @@
+#include <QApplication>
+#include <QClipboard>
+
+#include "grid_fixture.h"
+
+namespace grid::ui::testing {
+namespace {
+
+TEST_F(GridTest, CopyPutsTheSelectionAsTabSeparatedLines) {
+  MakeAreaTable();
+  ASSERT_TRUE(grid_->selectRange({2, 3}, {4, 4}));
+  widget_->copySelection();
+  EXPECT_EQ(QApplication::clipboard()->text(), "2:3\t3:3\t4:3\n2:4\t3:4\t4:4");
+  ASSERT_TRUE(grid_->gotoCell(13, 13));
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "13:13") << "Ctrl+C in a read-only grid";
+}
+
+TEST_F(GridTest, PasteWritesFromTheCurrentCellAndGrowsRows) {
+  MakeSheet(3);
+  ASSERT_TRUE(grid_->gotoCell(5, 2));
+  QApplication::clipboard()->setText("a\tb\tdropped\r\nc\n\nd\te\n");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(grid_->rowCount(), 6);
+  EXPECT_EQ(grid_->colCount(), 7) << "columns beyond the count are dropped";
+  const std::vector<std::vector<std::string>> expected = {
+      {"5:0", "6:0"}, {"5:1", "6:1"}, {"a", "b"}, {"c", ""}, {"", ""}, {"d", "e"}};
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(grid_->cell(5, row), expected[row][0]) << "row " << row;
+    EXPECT_EQ(grid_->cell(6, row), expected[row][1]) << "row " << row;
+  }
+  EXPECT_EQ(grid_->cell(4, 2), "4:2") << "nothing left of the current cell";
+}
+
+TEST_F(GridTest, CopyThenPasteRoundTrips) {
+  MakeSheet(5);
+  ASSERT_TRUE(grid_->selectRange({0, 1}, {2, 2}));
+  widget_->copySelection();
+  ASSERT_TRUE(grid_->gotoCell(3, 3));
+  widget_->paste();
+  EXPECT_EQ(grid_->cell(3, 3), "0:1");
+  EXPECT_EQ(grid_->cell(5, 4), "2:2");
+  EXPECT_EQ(grid_->rowCount(), 5);
+}
+
+}  // namespace
+}  // namespace grid::ui::testing
