@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,13 +65,16 @@ class CellGrid {
  public:
   using Observer = std::function<void(const GridChange&)>;
 
+  // Counts below 1 become 1; fixed counts are limited so that at least one column and one
+  // row are not fixed. The current cell starts on the first non-fixed cell.
   CellGrid(int colCount, int rowCount, int fixedCols = 0, int fixedRows = 0);
 
   // --- dimensions -----------------------------------------------------------------------
   int colCount() const;
   int rowCount() const;
   // Resizing keeps the texts that still fit; new cells are empty. Keeps at least one
-  // non-fixed row and the current cell inside the grid.
+  // column, one row and one non-fixed column and row (fixed counts shrink to make room),
+  // and the current cell and the selection inside the grid.
   void setColCount(int count);
   void setRowCount(int count);
   int fixedCols() const;
@@ -111,7 +115,9 @@ class CellGrid {
   // --- sizes in pixels ------------------------------------------------------------------
   int defaultRowHeight() const;
   int defaultColWidth() const;
-  void setDefaultRowHeight(int pixels);  // also the height of rows added or inserted later
+  // Setting a default resizes every existing row (column) to it, as a design-time default
+  // does; the row height is also the height of rows added or inserted later.
+  void setDefaultRowHeight(int pixels);
   void setDefaultColWidth(int pixels);
   int rowHeight(int row) const;
   int colWidth(int col) const;
@@ -133,6 +139,7 @@ class CellGrid {
   // Returns false and changes nothing when either row lies outside the grid.
   bool moveRow(int from, int to);
   // Empties every cell, fixed ones included, keeping the counts and the current cell.
+  // Own colours and sizes are not content and stay.
   void clear();
 
   // Sum of column `col` over rows first..last inclusive, read leniently: never fails, a
@@ -146,10 +153,43 @@ class CellGrid {
   void removeObserver(int id);
 
  private:
-  // Implementation-defined storage; see cell_grid.cpp.
-  struct Row;
+  // A row owns its cells and its height, so both move with it. Cells are materialised
+  // lazily: a row that was never written holds no cells at all, and `cells` never grows
+  // beyond colCount(); a missing cell reads as the empty text without an own colour.
+  struct Cell {
+    std::string text;
+    std::optional<Color> color;
+  };
+  struct Row {
+    std::vector<Cell> cells;
+    int height = 0;
+  };
+  struct ObserverEntry {
+    int id = 0;
+    std::shared_ptr<const Observer> observer;
+  };
+
+  bool contains(int col, int row) const;
+  Cell* materialise(int col, int row);
+  void clampCurrentAndSelection();
+  void notify(const GridChange& change);
+  void notifyCurrentMoved(CellPos oldCurrent, CellRange oldSelection);
+
   std::vector<Row> rows_;
-  // ... further members are the implementer's.
+  int colCount_ = 1;
+  int fixedCols_ = 0;
+  int fixedRows_ = 0;
+  CellPos current_{};
+  CellRange selection_{};
+  bool bandingActive_ = false;
+  Color bandPrimary_{227, 227, 227};
+  Color bandSecondary_{255, 255, 255};
+  Color gridColor_{255, 255, 255};
+  int defaultRowHeight_ = 24;
+  int defaultColWidth_ = 64;
+  std::vector<int> colWidths_;
+  std::vector<ObserverEntry> observers_;
+  int nextObserverId_ = 1;
 };
 
 }  // namespace grid

@@ -1,0 +1,487 @@
+#include "grid/cell_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace grid {
+namespace {
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+CellRange SingleCell(CellPos p) {
+  return {p.col, p.row, p.col, p.row};
+}
+
+CellRange Spanning(CellRange a, CellRange b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+CellGrid::CellGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
+    : colCount_(std::max(1, colCount)),
+      fixedCols_(std::clamp(fixedCols, 0, colCount_ - 1)),
+      colWidths_(static_cast<std::size_t>(colCount_), defaultColWidth_) {
+  rows_.resize(static_cast<std::size_t>(std::max(1, rowCount)), Row{{}, defaultRowHeight_});
+  fixedRows_ = std::clamp(fixedRows, 0, this->rowCount() - 1);
+  current_ = {fixedCols_, fixedRows_};
+  selection_ = SingleCell(current_);
+}
+
+// --- dimensions -----------------------------------------------------------------------
+
+int CellGrid::colCount() const {
+  return colCount_;
+}
+
+int CellGrid::rowCount() const {
+  return static_cast<int>(rows_.size());
+}
+
+void CellGrid::setColCount(int count) {
+  count = std::max(1, count);
+  if (count == colCount_) {
+    return;
+  }
+  const CellPos oldCurrent = current_;
+  const CellRange oldSelection = selection_;
+  if (count < colCount_) {
+    for (Row& row : rows_) {
+      if (row.cells.size() > static_cast<std::size_t>(count)) {
+        row.cells.resize(static_cast<std::size_t>(count));
+      }
+    }
+  }
+  colCount_ = count;
+  colWidths_.resize(static_cast<std::size_t>(count), defaultColWidth_);
+  fixedCols_ = std::min(fixedCols_, colCount_ - 1);
+  clampCurrentAndSelection();
+  notify({GridChange::Kind::Layout});
+  notifyCurrentMoved(oldCurrent, oldSelection);
+}
+
+void CellGrid::setRowCount(int count) {
+  count = std::max(1, count);
+  const int oldCount = rowCount();
+  if (count == oldCount) {
+    return;
+  }
+  const CellPos oldCurrent = current_;
+  const CellRange oldSelection = selection_;
+  const int oldFixedRows = fixedRows_;
+  rows_.resize(static_cast<std::size_t>(count), Row{{}, defaultRowHeight_});
+  fixedRows_ = std::min(fixedRows_, count - 1);
+  clampCurrentAndSelection();
+  if (count > oldCount) {
+    notify({GridChange::Kind::RowsInserted, {}, oldCount, count - oldCount});
+  } else {
+    notify({GridChange::Kind::RowsRemoved, {}, count, oldCount - count});
+  }
+  if (fixedRows_ != oldFixedRows) {
+    notify({GridChange::Kind::Layout});
+  }
+  notifyCurrentMoved(oldCurrent, oldSelection);
+}
+
+int CellGrid::fixedCols() const {
+  return fixedCols_;
+}
+
+int CellGrid::fixedRows() const {
+  return fixedRows_;
+}
+
+void CellGrid::setFixedCols(int count) {
+  count = std::clamp(count, 0, colCount_ - 1);
+  if (count == fixedCols_) {
+    return;
+  }
+  const CellPos oldCurrent = current_;
+  const CellRange oldSelection = selection_;
+  fixedCols_ = count;
+  clampCurrentAndSelection();
+  notify({GridChange::Kind::Layout});
+  notifyCurrentMoved(oldCurrent, oldSelection);
+}
+
+void CellGrid::setFixedRows(int count) {
+  count = std::clamp(count, 0, rowCount() - 1);
+  if (count == fixedRows_) {
+    return;
+  }
+  const CellPos oldCurrent = current_;
+  const CellRange oldSelection = selection_;
+  fixedRows_ = count;
+  clampCurrentAndSelection();
+  notify({GridChange::Kind::Layout});
+  notifyCurrentMoved(oldCurrent, oldSelection);
+}
+
+// --- texts ----------------------------------------------------------------------------
+
+bool CellGrid::contains(int col, int row) const {
+  return col >= 0 && col < colCount_ && row >= 0 && row < rowCount();
+}
+
+CellGrid::Cell* CellGrid::materialise(int col, int row) {
+  auto& cells = rows_[static_cast<std::size_t>(row)].cells;
+  if (cells.size() <= static_cast<std::size_t>(col)) {
+    // Whole rows at once: a row that gets one text usually gets its neighbours too.
+    cells.resize(static_cast<std::size_t>(colCount_));
+  }
+  return &cells[static_cast<std::size_t>(col)];
+}
+
+const std::string& CellGrid::cell(int col, int row) const {
+  if (!contains(col, row)) {
+    return EmptyText();
+  }
+  const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
+  if (static_cast<std::size_t>(col) >= cells.size()) {
+    return EmptyText();
+  }
+  return cells[static_cast<std::size_t>(col)].text;
+}
+
+void CellGrid::setCell(int col, int row, std::string text) {
+  if (!contains(col, row) || cell(col, row) == text) {
+    return;
+  }
+  materialise(col, row)->text = std::move(text);
+  notify({GridChange::Kind::Cells, {col, row, col, row}});
+}
+
+// --- current cell and selection -------------------------------------------------------
+
+CellPos CellGrid::current() const {
+  return current_;
+}
+
+CellRange CellGrid::selection() const {
+  return selection_;
+}
+
+bool CellGrid::gotoCell(int col, int row) {
+  return selectRange({col, row}, {col, row});
+}
+
+bool CellGrid::selectRange(CellPos anchor, CellPos current) {
+  const auto isBodyCell = [this](CellPos p) {
+    return contains(p.col, p.row) && p.col >= fixedCols_ && p.row >= fixedRows_;
+  };
+  if (!isBodyCell(anchor) || !isBodyCell(current)) {
+    return false;
+  }
+  const CellPos oldCurrent = current_;
+  const CellRange oldSelection = selection_;
+  current_ = current;
+  selection_ = Spanning(SingleCell(anchor), SingleCell(current));
+  notifyCurrentMoved(oldCurrent, oldSelection);
+  return true;
+}
+
+void CellGrid::clampCurrentAndSelection() {
+  // Clamping is monotone, so a selection that contained the current cell still does.
+  const auto clampCol = [this](int col) { return std::clamp(col, fixedCols_, colCount_ - 1); };
+  const auto clampRow = [this](int row) { return std::clamp(row, fixedRows_, rowCount() - 1); };
+  current_ = {clampCol(current_.col), clampRow(current_.row)};
+  selection_ = {clampCol(selection_.left), clampRow(selection_.top), clampCol(selection_.right),
+                clampRow(selection_.bottom)};
+}
+
+// --- colours --------------------------------------------------------------------------
+
+std::optional<Color> CellGrid::cellColor(int col, int row) const {
+  if (!contains(col, row)) {
+    return std::nullopt;
+  }
+  const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
+  if (static_cast<std::size_t>(col) >= cells.size()) {
+    return std::nullopt;
+  }
+  return cells[static_cast<std::size_t>(col)].color;
+}
+
+void CellGrid::setCellColor(int col, int row, std::optional<Color> color) {
+  if (!contains(col, row) || cellColor(col, row) == color) {
+    return;
+  }
+  materialise(col, row)->color = color;
+  notify({GridChange::Kind::Cells, {col, row, col, row}});
+}
+
+bool CellGrid::bandingActive() const {
+  return bandingActive_;
+}
+
+void CellGrid::setBandingActive(bool active) {
+  if (active == bandingActive_) {
+    return;
+  }
+  bandingActive_ = active;
+  notify({GridChange::Kind::Layout});
+}
+
+Color CellGrid::bandPrimary() const {
+  return bandPrimary_;
+}
+
+Color CellGrid::bandSecondary() const {
+  return bandSecondary_;
+}
+
+void CellGrid::setBandColors(Color primary, Color secondary) {
+  if (primary == bandPrimary_ && secondary == bandSecondary_) {
+    return;
+  }
+  bandPrimary_ = primary;
+  bandSecondary_ = secondary;
+  notify({GridChange::Kind::Layout});
+}
+
+Color CellGrid::gridColor() const {
+  return gridColor_;
+}
+
+void CellGrid::setGridColor(Color color) {
+  if (color == gridColor_) {
+    return;
+  }
+  gridColor_ = color;
+  notify({GridChange::Kind::Layout});
+}
+
+Color CellGrid::background(int col, int row) const {
+  if (const auto own = cellColor(col, row)) {
+    return *own;
+  }
+  // Bands cover body cells only; fixed cells draw their own header look.
+  if (bandingActive_ && contains(col, row) && col >= fixedCols_ && row >= fixedRows_) {
+    return (row - fixedRows_) % 2 == 0 ? bandPrimary_ : bandSecondary_;
+  }
+  return gridColor_;
+}
+
+// --- sizes ----------------------------------------------------------------------------
+
+int CellGrid::defaultRowHeight() const {
+  return defaultRowHeight_;
+}
+
+int CellGrid::defaultColWidth() const {
+  return defaultColWidth_;
+}
+
+void CellGrid::setDefaultRowHeight(int pixels) {
+  pixels = std::max(0, pixels);
+  bool changed = pixels != defaultRowHeight_;
+  defaultRowHeight_ = pixels;
+  for (Row& row : rows_) {
+    changed = changed || row.height != pixels;
+    row.height = pixels;
+  }
+  if (changed) {
+    notify({GridChange::Kind::Layout});
+  }
+}
+
+void CellGrid::setDefaultColWidth(int pixels) {
+  pixels = std::max(0, pixels);
+  bool changed = pixels != defaultColWidth_;
+  defaultColWidth_ = pixels;
+  for (int& width : colWidths_) {
+    changed = changed || width != pixels;
+    width = pixels;
+  }
+  if (changed) {
+    notify({GridChange::Kind::Layout});
+  }
+}
+
+int CellGrid::rowHeight(int row) const {
+  if (row < 0 || row >= rowCount()) {
+    return defaultRowHeight_;
+  }
+  return rows_[static_cast<std::size_t>(row)].height;
+}
+
+int CellGrid::colWidth(int col) const {
+  if (col < 0 || col >= colCount_) {
+    return defaultColWidth_;
+  }
+  return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void CellGrid::setRowHeight(int row, int pixels) {
+  pixels = std::max(0, pixels);
+  if (row < 0 || row >= rowCount() || rows_[static_cast<std::size_t>(row)].height == pixels) {
+    return;
+  }
+  rows_[static_cast<std::size_t>(row)].height = pixels;
+  notify({GridChange::Kind::Layout});
+}
+
+void CellGrid::setColWidth(int col, int pixels) {
+  pixels = std::max(0, pixels);
+  if (col < 0 || col >= colCount_ || colWidths_[static_cast<std::size_t>(col)] == pixels) {
+    return;
+  }
+  colWidths_[static_cast<std::size_t>(col)] = pixels;
+  notify({GridChange::Kind::Layout});
+}
+
+// --- row operations -------------------------------------------------------------------
+
+void CellGrid::addRow() {
+  insertRows(rowCount(), 1);
+}
+
+void CellGrid::insertRows(int position, int count) {
+  if (position < 0 || position > rowCount() || count <= 0 || count > INT_MAX - rowCount()) {
+    return;
+  }
+  // The fixed count stays: rows inserted among the fixed rows push the last fixed ones into
+  // the body, and the current cell keeps its numbers, so it never lands on a fixed row.
+  rows_.insert(rows_.begin() + position, static_cast<std::size_t>(count),
+               Row{{}, defaultRowHeight_});
+  notify({GridChange::Kind::RowsInserted, {}, position, count});
+}
+
+void CellGrid::removeSelectedRows() {
+  const int top = selection_.top;
+  const int bottom = selection_.bottom;
+  const CellPos oldCurrent = current_;
+  const CellRange oldSelection = selection_;
+  const int oldFixedRows = fixedRows_;
+
+  // A grid never loses its last row: when every row is selected (only possible with no
+  // fixed row left), the first one stays and is emptied instead.
+  const bool keepFirst = top == 0 && bottom == rowCount() - 1;
+  const int firstRemoved = keepFirst ? 1 : top;
+  const int removed = bottom - firstRemoved + 1;
+  bool firstEmptied = false;
+  if (keepFirst) {
+    for (Cell& cell : rows_.front().cells) {
+      firstEmptied = firstEmptied || !cell.text.empty() || cell.color.has_value();
+    }
+    rows_.front().cells.clear();
+  }
+  if (removed > 0) {
+    rows_.erase(rows_.begin() + firstRemoved, rows_.begin() + bottom + 1);
+  }
+  // With the body gone, the last remaining row stops being fixed so that a row can still
+  // be current and edited.
+  fixedRows_ = std::min(fixedRows_, rowCount() - 1);
+  current_.row = std::min(current_.row, rowCount() - 1);
+  selection_ = SingleCell(current_);
+
+  if (removed > 0) {
+    notify({GridChange::Kind::RowsRemoved, {}, firstRemoved, removed});
+  }
+  if (firstEmptied) {
+    notify({GridChange::Kind::Cells, {0, 0, colCount_ - 1, 0}});
+  }
+  if (fixedRows_ != oldFixedRows) {
+    notify({GridChange::Kind::Layout});
+  }
+  notifyCurrentMoved(oldCurrent, oldSelection);
+}
+
+bool CellGrid::moveRow(int from, int to) {
+  if (from < 0 || from >= rowCount() || to < 0 || to >= rowCount()) {
+    return false;
+  }
+  if (from == to) {
+    return true;
+  }
+  const int low = std::min(from, to);
+  const int high = std::max(from, to);
+  const auto first = rows_.begin() + low;
+  const auto last = rows_.begin() + high + 1;
+  // Only the heights decide whether the layout changes; equal heights (the usual case) need
+  // just the moved rows repainted.
+  const int height = first->height;
+  const bool heightsMove =
+      std::any_of(first, last, [height](const Row& row) { return row.height != height; });
+  if (from < to) {
+    std::rotate(first, first + 1, last);
+  } else {
+    std::rotate(first, last - 1, last);
+  }
+  notify({GridChange::Kind::Cells, {0, low, colCount_ - 1, high}});
+  if (heightsMove) {
+    notify({GridChange::Kind::Layout});
+  }
+  return true;
+}
+
+void CellGrid::clear() {
+  int firstChanged = -1;
+  int lastChanged = -1;
+  for (int r = 0; r < rowCount(); ++r) {
+    auto& cells = rows_[static_cast<std::size_t>(r)].cells;
+    bool rowChanged = false;
+    bool keepsColour = false;
+    for (Cell& cell : cells) {
+      rowChanged = rowChanged || !cell.text.empty();
+      keepsColour = keepsColour || cell.color.has_value();
+      cell.text.clear();
+      cell.text.shrink_to_fit();
+    }
+    if (!keepsColour) {
+      std::vector<Cell>().swap(cells);
+    }
+    if (rowChanged) {
+      if (firstChanged < 0) {
+        firstChanged = r;
+      }
+      lastChanged = r;
+    }
+  }
+  if (firstChanged >= 0) {
+    notify({GridChange::Kind::Cells, {0, firstChanged, colCount_ - 1, lastChanged}});
+  }
+}
+
+// --- observers ------------------------------------------------------------------------
+
+int CellGrid::addObserver(Observer observer) {
+  const int id = nextObserverId_++;
+  observers_.push_back({id, std::make_shared<const Observer>(std::move(observer))});
+  return id;
+}
+
+void CellGrid::removeObserver(int id) {
+  std::erase_if(observers_, [id](const ObserverEntry& entry) { return entry.id == id; });
+}
+
+void CellGrid::notify(const GridChange& change) {
+  // An observer may add or remove observers while it runs: walk a snapshot, holding each
+  // callable alive, and skip those removed meanwhile.
+  if (observers_.empty()) {
+    return;
+  }
+  const std::vector<ObserverEntry> snapshot = observers_;
+  for (const ObserverEntry& entry : snapshot) {
+    const bool stillRegistered =
+        std::any_of(observers_.begin(), observers_.end(),
+                    [&entry](const ObserverEntry& e) { return e.id == entry.id; });
+    if (stillRegistered && *entry.observer) {
+      (*entry.observer)(change);
+    }
+  }
+}
+
+void CellGrid::notifyCurrentMoved(CellPos oldCurrent, CellRange oldSelection) {
+  if (oldCurrent == current_ && oldSelection == selection_) {
+    return;
+  }
+  notify({GridChange::Kind::Current, Spanning(oldSelection, selection_)});
+}
+
+}  // namespace grid
