@@ -8,6 +8,8 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -40,11 +42,43 @@ void Guard(Handler&& handler) noexcept {
   }
 }
 
-// QObject::connect whose slot runs under Guard. The functor takes the signal's arguments.
+namespace detail {
+
+template <typename Functor, typename Tuple, typename Indices>
+struct InvocableWithPrefix;
+template <typename Functor, typename Tuple, std::size_t... I>
+struct InvocableWithPrefix<Functor, Tuple, std::index_sequence<I...>>
+    : std::is_invocable<Functor&, std::tuple_element_t<I, Tuple>...> {};
+
+// Calls `functor` with the longest leading part of `args` it accepts, as Qt does for slots
+// that take fewer arguments than the signal gives.
+template <std::size_t Count, typename Functor, typename Tuple>
+void CallWithLeadingArguments(Functor& functor, Tuple&& args) {
+  using Arguments = std::remove_reference_t<Tuple>;
+  if constexpr (InvocableWithPrefix<Functor, Arguments, std::make_index_sequence<Count>>::value) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      functor(std::get<I>(std::forward<Tuple>(args))...);
+    }
+    (std::make_index_sequence<Count>());
+  } else {
+    static_assert(Count > 0, "the handler takes none of the signal's arguments");
+    if constexpr (Count > 0) {
+      CallWithLeadingArguments<Count - 1>(functor, std::forward<Tuple>(args));
+    }
+  }
+}
+
+}  // namespace detail
+
+// QObject::connect whose slot runs under Guard. The functor takes the signal's arguments, or
+// a leading part of them (none at all, typically).
 template <typename Sender, typename Signal, typename Functor>
 QMetaObject::Connection Bind(Sender* sender, Signal signal, QObject* context, Functor functor) {
-  return QObject::connect(sender, signal, context, [functor](auto&&... args) {
-    Guard([&] { functor(std::forward<decltype(args)>(args)...); });
+  return QObject::connect(sender, signal, context, [functor](auto&&... args) mutable {
+    Guard([&] {
+      detail::CallWithLeadingArguments<sizeof...(args)>(
+          functor, std::forward_as_tuple(std::forward<decltype(args)>(args)...));
+    });
   });
 }
 

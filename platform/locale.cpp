@@ -54,13 +54,15 @@ char32_t DecimalSeparator() {
   return CurrentFormatSettings().decimalSeparator;
 }
 
+char32_t SanitisedDecimalSeparator(const QString& decimalPoint) {
+  const char32_t separator = SingleCharacter(decimalPoint, U'.');
+  return UsableDecimalSeparator(separator) ? separator : U'.';
+}
+
 void ReloadFormatSettings() {
   const QLocale locale;
   FormatSettings fresh;
-  fresh.decimalSeparator = SingleCharacter(locale.decimalPoint(), U'.');
-  if (!UsableDecimalSeparator(fresh.decimalSeparator)) {
-    fresh.decimalSeparator = U'.';
-  }
+  fresh.decimalSeparator = SanitisedDecimalSeparator(locale.decimalPoint());
   fresh.thousandSeparator = SingleCharacter(locale.groupSeparator(), U',');
   fresh.currencySymbol = locale.currencySymbol();
   settings = fresh;

@@ -14,6 +14,8 @@ struct FormatSettings {
 // The settings in force now. A decimal separator that the number rules could not tell from
 // a number (a digit, '+', '-', 'e', 'E' or a blank) is replaced by '.'.
 const FormatSettings& CurrentFormatSettings();
+// The decimal separator to use for a locale's decimal point text.
+char32_t SanitisedDecimalSeparator(const QString& decimalPoint);
 char32_t DecimalSeparator();
 
 // Reads the settings from the current QLocale (LC_ALL / LC_NUMERIC / LANG on Linux). Called

@@ -1,0 +1,97 @@
+#include "app/about.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+#include "platform/application.h"
+#include "platform/glyph_button.h"
+#include "platform/look.h"
+#include "resources/artwork.h"
+
+namespace {
+
+// Label font: Tahoma 10 pt, 13 pixels high.
+constexpr int LabelFontPixels = 13;
+constexpr int LabelHeight = 16;
+
+QLabel* NewPicture(QWidget* parent, const QPixmap& picture, int left, int top) {
+  auto* label = new QLabel(parent);
+  label->setPixmap(picture);
+  // The control takes the picture's size.
+  label->setGeometry(left, top, picture.width(), picture.height());
+  return label;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& text, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(platform::TahomaFont(LabelFontPixels));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The width follows the text; the height is fixed.
+  label->setGeometry(left, top, label->sizeHint().width(), LabelHeight);
+  return label;
+}
+
+}  // namespace
+
+TAboutForm::TAboutForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("AboutForm"));
+  setWindowTitle(QStringLiteral("About"));
+  setFixedSize(247, 500);
+  setFont(platform::TahomaFont(11));
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, platform::clWhite());
+  colours.setColor(QPalette::WindowText, platform::clWindowText());
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  // Its left 4 pixels lie outside the window.
+  Image1 = NewPicture(this, resources::AboutPhotograph(), -4, 0);
+  Label4 = NewLabel(this, QStringLiteral("Tessaro"), 16, 194);
+  Label5 = NewLabel(this, QStringLiteral("v.6.0 lite"), 186, 194);
+  Image2 = NewPicture(this, resources::Logo(), 22, 224);
+  Label3 = NewLabel(this, QStringLiteral("Tessaro Lite, open source"), 16, 366);
+  Label2 = NewLabel(this, QStringLiteral("by its developers"), 55, 388);
+  Label1 = NewLabel(this, QStringLiteral("\u00a9 2026"), 82, 410);
+
+  BitBtn2 = new platform::GlyphButton(QStringLiteral("Close"), resources::CloseGlyph(), this);
+  BitBtn2->setGeometry(64, 454, 115, 39);
+  platform::Bind(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  BitBtn2->setFocus();
+}
+
+void TAboutForm::BitBtn2Click() {
+  // Ends the modal show with "cancel" and hides the window; it is shown again as it is.
+  reject();
+}
+
+void TAboutForm::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      // move() places the frame; take the owner's frame as the measure of this one's.
+      QSize frame = size();
+      if (owner != nullptr && owner->isVisible()) {
+        frame += owner->frameGeometry().size() - owner->size();
+      }
+      const QRect workArea = screen->availableGeometry();
+      move(workArea.left() + (workArea.width() - frame.width()) / 2,
+           workArea.top() + (workArea.height() - frame.height()) / 2);
+    }
+  }
+  QDialog::setVisible(visible);
+}
+
+void TAboutForm::keyPressEvent(QKeyEvent* event) {
+  // No button here is a cancel button, so Escape leaves the window open; only "Close" (or the
+  // window manager's close command) closes it.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

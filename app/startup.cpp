@@ -1,0 +1,125 @@
+#include "app/startup.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/about.h"
+#include "platform/application.h"
+#include "platform/guarded_application.h"
+#include "platform/locale.h"
+#include "platform/splash_screen.h"
+#include "resources/artwork.h"
+
+#if TESSARO_HAVE_MAIN_WINDOW
+#include "main_arm/ui/main_arm.h"
+#endif
+#if TESSARO_HAVE_SPECIFICATION_WINDOW
+#include "sumarm/ui/sumarm.h"
+#endif
+
+#if !TESSARO_HAVE_MAIN_WINDOW
+class TForm1 : public QWidget {};
+#endif
+#if !TESSARO_HAVE_SPECIFICATION_WINDOW
+class TSumarm_Form : public QWidget {};
+#endif
+
+namespace app {
+namespace {
+
+// A window that stays in front of the main window, has no task-bar button of its own and
+// never keeps the program running once the main window is closed.
+void OwnByMainWindow(QWidget* window, QWidget* mainWindow) {
+  if (mainWindow != nullptr && window->parentWidget() != mainWindow) {
+    window->setParent(mainWindow, window->windowFlags() | Qt::Window);
+  }
+  window->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+}  // namespace
+
+Windows::Windows() = default;
+Windows::Windows(Windows&&) noexcept = default;
+Windows& Windows::operator=(Windows&&) noexcept = default;
+
+Windows::~Windows() {
+  // The splash goes with the other windows if the run ends before its timer.
+  delete Splash.data();
+  // Owned windows first: each is also a child of Form1.
+  Sumarm_Form.reset();
+  AboutForm.reset();
+  Form1.reset();
+}
+
+Windows CreateWindows() {
+  Windows windows;
+  auto showSplash = [&windows] {
+    auto* splash = new platform::SplashScreen(resources::SplashPicture());
+    windows.Splash = splash;
+    splash->showAndFadeIn();
+  };
+
+  QWidget* mainWindow = nullptr;
+#if TESSARO_HAVE_MAIN_WINDOW
+  windows.Form1 = std::make_unique<TForm1>(showSplash);
+  mainWindow = windows.Form1.get();
+#else
+  showSplash();
+#endif
+
+  windows.AboutForm = std::make_unique<TAboutForm>(mainWindow);
+  OwnByMainWindow(windows.AboutForm.get(), mainWindow);
+
+#if TESSARO_HAVE_SPECIFICATION_WINDOW
+  windows.Sumarm_Form = std::make_unique<TSumarm_Form>(mainWindow);
+  OwnByMainWindow(windows.Sumarm_Form.get(), mainWindow);
+#endif
+
+#if TESSARO_HAVE_MAIN_WINDOW
+  windows.Form1->setAboutForm(windows.AboutForm.get());
+#if TESSARO_HAVE_SPECIFICATION_WINDOW
+  windows.Form1->setSumarmForm(windows.Sumarm_Form.get());
+#endif
+#endif
+  return windows;
+}
+
+int GuardEntryPoint(const std::function<void()>& steps) noexcept {
+  try {
+    try {
+      steps();
+    } catch (const std::exception& error) {
+      platform::ShowException(error);
+    } catch (...) {
+      // Not an exception class of ours: shown as an error without a text.
+      platform::ShowException(std::runtime_error(std::string()));
+    }
+  } catch (...) {
+    // The error box itself failed; the program still ends normally.
+  }
+  return 0;
+}
+
+int RunProgram(int& argc, char** argv) {
+  std::unique_ptr<platform::GuardedApplication> application;
+  try {
+    application = std::make_unique<platform::GuardedApplication>(argc, argv);
+  } catch (...) {
+    // Without an application object there is nothing to show an error with.
+    return 0;
+  }
+  return GuardEntryPoint([&] {
+    QApplication::setWindowIcon(resources::WindowIcon());
+    platform::WatchLocaleChanges();
+
+    Windows windows = CreateWindows();
+#if TESSARO_HAVE_MAIN_WINDOW
+    windows.Form1->show();
+    QApplication::exec();
+#else
+    windows.AboutForm->exec();
+#endif
+  });
+}
+
+}  // namespace app
