@@ -198,6 +198,28 @@ TEST(ExtendedVersusX87, FourOperationsOnRandomAndAdversarialOperands) {
   }
 }
 
+TEST(ExtendedVersusX87, SumsWhoseSmallerOperandFallsBelowTheRoundingBit) {
+  // The smaller operand shifted 60 to 70 places puts its bits at the rounding position of
+  // the larger one and beyond: cancellation next to a power of two, ties, sticky bits.
+  testing::ExtendedGenerator gen(64);
+  const std::uint64_t patterns[] = {
+      1ull << 63, (1ull << 63) + 1,      (1ull << 63) + 2,           ~0ull,
+      ~0ull - 1,  0xc000000000000000ull, (1ull << 63) | (1ull << 10)};
+  for (int i = 0; i < 100000; ++i) {
+    auto pick = [&] { return gen.below(3) == 0 ? gen.significand() : patterns[gen.below(7)]; };
+    int biased = 100 + gen.below(200);
+    Extended a = Bits(static_cast<std::uint16_t>(biased), pick());
+    Extended b = Bits(static_cast<std::uint16_t>((gen.below(2) != 0 ? 0x8000 : 0) |
+                                                 (biased - 60 - gen.below(11))),
+                      pick());
+    if (gen.below(2) != 0)
+      std::swap(a, b);
+    volatile long double x = ToNative(a), y = ToNative(b);
+    ASSERT_TRUE(Matches(a + b, x + y)) << Describe(a) << " + " << Describe(b);
+    ASSERT_TRUE(Matches(a - b, x - y)) << Describe(a) << " - " << Describe(b);
+  }
+}
+
 TEST(ExtendedVersusX87, QuotientsWithSubnormalResultsMeetTies) {
   // Normal quotients are never exactly halfway; subnormal ones can be.
   testing::ExtendedGenerator gen(7);
