@@ -291,11 +291,20 @@ Extended operator/(Extended x, Extended y) {
     return a.kind == Kind::Zero ? Indefinite() : infinity;
   if (a.kind == Kind::Zero)
     return Signed(Extended(), negative);
-  // a * 2^127 / b in two 64-bit quotient digits; the final remainder is the sticky bit.
-  std::uint64_t r1 = 0, r2 = 0;
-  std::uint64_t q1 = detail::Div128(a.significand >> 1, a.significand << 63, b.significand, &r1);
-  std::uint64_t q2 = detail::Div128(r1, 0, b.significand, &r2);
-  return detail::RoundPack(negative, a.exponent - b.exponent, U128{q1, q2 | (r2 != 0 ? 1 : 0)});
+  // One 128-by-64-bit division gives 64 quotient bits; the remainder against half the divisor
+  // is all the rounding needs, kept as a half bit and a sticky bit below the quotient.
+  std::uint64_t dividend = a.significand, divisor = b.significand, remainder = 0, quotient;
+  std::int32_t exponent = a.exponent - b.exponent;
+  if (dividend >= divisor) {
+    quotient = detail::Div128(dividend >> 1, dividend << 63, divisor, &remainder);
+  } else {
+    quotient = detail::Div128(dividend, 0, divisor, &remainder);
+    --exponent;
+  }
+  std::uint64_t complement = divisor - remainder;  // remainder >= complement: at least a half
+  std::uint64_t fraction = (remainder >= complement ? 1ull << 63 : 0) |
+                           (remainder != 0 && remainder != complement ? 1 : 0);
+  return detail::RoundPack(negative, exponent, U128{quotient, fraction});
 }
 
 namespace {

@@ -73,8 +73,21 @@ constexpr int kExponentReadLimit = 500;
 
 }  // namespace
 
-EConvertError::EConvertError(std::string_view text)
-    : Exception("'" + std::string(text) + "' is not a valid floating point value") {}
+namespace {
+
+std::string ConvertErrorMessage(std::string_view text) {
+  constexpr std::string_view tail = "' is not a valid floating point value";
+  std::string message;
+  message.reserve(text.size() + tail.size() + 1);
+  message.push_back('\'');
+  message.append(text);
+  message.append(tail);
+  return message;
+}
+
+}  // namespace
+
+EConvertError::EConvertError(std::string_view text) : Exception(ConvertErrorMessage(text)) {}
 
 EOverflow::EOverflow() : Exception("Floating point overflow") {}
 
