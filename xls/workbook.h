@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xls/error.h"
+
 namespace xls {
 
 inline constexpr std::uint32_t kMaxRows = 65536;
