@@ -32,8 +32,11 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
 
 void CellEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  // A context menu borrows the focus; the edit goes on.
-  if (event->reason() != Qt::PopupFocusReason && isVisible()) {
+  // A context menu borrows the focus and another window's activation takes it for a while;
+  // in both cases the edit goes on.
+  const bool borrowed =
+      event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+  if (!borrowed && isVisible()) {
     onExit(EditorExit::FocusLost);
   }
 }

@@ -221,6 +221,19 @@ TEST_F(GridTest, ClickingAnotherCellCommitsTheEdit) {
   EXPECT_EQ(grid_->current(), (CellPos{4, 3})) << "the last row is 3";
 }
 
+TEST_F(GridTest, FocusGoingToAnotherControlCommitsTheEdit) {
+  MakeSheet(4);
+  auto* other = new QLineEdit(widget_.get());
+  other->setGeometry(0, 0, 30, 10);
+  other->show();
+  ASSERT_TRUE(grid_->gotoCell(3, 2));
+  Type("42");
+  other->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(grid_->cell(3, 2), "42");
+  EXPECT_TRUE(other->hasFocus()) << "the grid does not take the focus back";
+}
+
 TEST_F(GridTest, FixedCellsAreNeverEdited) {
   MakeSheet(4);
   ASSERT_TRUE(grid_->gotoCell(2, 1));

@@ -284,6 +284,12 @@ TEST_F(GridTest, LongSheetScrollsToItsLastRow) {
   EXPECT_EQ(widget_->cellAt(QPoint(5, 5)), (CellPos{0, 0}));
   const int visibleBodyRows = (widget_->viewport()->height() - 22) / 22;
   EXPECT_EQ(widget_->verticalScrollBar()->maximum(), 65535 - visibleBodyRows);
+
+  grid_->setRowCount(3);
+  QApplication::processEvents();
+  EXPECT_EQ(widget_->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(widget_->cellRect(0, 1).top(), 22) << "shrinking scrolls back to the top";
+  EXPECT_EQ(Background(2, 2), Highlight(*widget_)) << "the current cell moved into the grid";
 }
 
 TEST_F(GridTest, AreaTableFitsWithoutScrollBarsAndScrollsWhenSmaller) {
