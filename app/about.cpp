@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/application.h"
 #include "platform/glyph_button.h"
@@ -73,9 +74,17 @@ void TAboutForm::setVisible(bool visible) {
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
-      // move() places the frame; take the owner's frame as the measure of this one's.
+      // move() places the frame. Its size is the window system's once the window has a
+      // handle; where that is not known before mapping, the owner's frame is the measure.
+      if (!testAttribute(Qt::WA_WState_Created)) {
+        create();
+      }
       QSize frame = size();
-      if (owner != nullptr && owner->isVisible()) {
+      const QMargins margins =
+          windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+      if (!margins.isNull()) {
+        frame += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+      } else if (owner != nullptr && owner->isVisible()) {
         frame += owner->frameGeometry().size() - owner->size();
       }
       const QRect workArea = screen->availableGeometry();

@@ -4,25 +4,13 @@
 #include <string>
 
 #include "app/about.h"
+#include "main_arm/ui/main_arm.h"
 #include "platform/application.h"
 #include "platform/guarded_application.h"
 #include "platform/locale.h"
 #include "platform/splash_screen.h"
 #include "resources/artwork.h"
-
-#if TESSARO_HAVE_MAIN_WINDOW
-#include "main_arm/ui/main_arm.h"
-#endif
-#if TESSARO_HAVE_SPECIFICATION_WINDOW
 #include "sumarm/ui/sumarm.h"
-#endif
-
-#if !TESSARO_HAVE_MAIN_WINDOW
-class TForm1 : public QWidget {};
-#endif
-#if !TESSARO_HAVE_SPECIFICATION_WINDOW
-class TSumarm_Form : public QWidget {};
-#endif
 
 namespace app {
 namespace {
@@ -53,34 +41,28 @@ Windows::~Windows() {
 
 Windows CreateWindows() {
   Windows windows;
+  // Shown once Form1's controls exist and before its FormCreate fills the table; returns
+  // when the splash is opaque.
   auto showSplash = [&windows] {
     auto* splash = new platform::SplashScreen(resources::SplashPicture());
     windows.Splash = splash;
     splash->showAndFadeIn();
   };
 
-  QWidget* mainWindow = nullptr;
-#if TESSARO_HAVE_MAIN_WINDOW
   windows.Form1 = std::make_unique<TForm1>(showSplash);
-  mainWindow = windows.Form1.get();
-#else
-  showSplash();
-#endif
+  TForm1* mainWindow = windows.Form1.get();
+  // Its design has it visible: it shows, centred, under the top-most splash.
+  mainWindow->show();
 
   windows.AboutForm = std::make_unique<TAboutForm>(mainWindow);
   OwnByMainWindow(windows.AboutForm.get(), mainWindow);
 
-#if TESSARO_HAVE_SPECIFICATION_WINDOW
   windows.Sumarm_Form = std::make_unique<TSumarm_Form>(mainWindow);
   OwnByMainWindow(windows.Sumarm_Form.get(), mainWindow);
-#endif
+  windows.Sumarm_Form->setMainWindow(mainWindow, &mainWindow->areaTable());
 
-#if TESSARO_HAVE_MAIN_WINDOW
-  windows.Form1->setAboutForm(windows.AboutForm.get());
-#if TESSARO_HAVE_SPECIFICATION_WINDOW
-  windows.Form1->setSumarmForm(windows.Sumarm_Form.get());
-#endif
-#endif
+  mainWindow->setAboutForm(windows.AboutForm.get());
+  mainWindow->setSumarmForm(windows.Sumarm_Form.get());
   return windows;
 }
 
@@ -113,12 +95,9 @@ int RunProgram(int& argc, char** argv) {
     platform::WatchLocaleChanges();
 
     Windows windows = CreateWindows();
-#if TESSARO_HAVE_MAIN_WINDOW
+    // Runs until the main window is closed; the windows go when `windows` does.
     windows.Form1->show();
     QApplication::exec();
-#else
-    windows.AboutForm->exec();
-#endif
   });
 }
 

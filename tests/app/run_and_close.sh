@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual X display, waits for its main window, presses the main
+# window's close button (BitBtn5 at 518,325, 48 x 44) and checks that the program ends with
+# exit code 0. Exits 77 (skipped) without Xvfb or xdotool.
+set -uo pipefail
+program=$1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+
+display=:$((90 + RANDOM % 500))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+QT_QPA_PLATFORM=xcb "$program" &
+pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+if [[ -z $window ]]; then
+  echo "the main window did not appear"
+  kill "$pid"
+  exit 1
+fi
+# Let the splash fade out, then press the close button in the middle.
+sleep 2
+xdotool mousemove --window "$window" $((518 + 24)) $((325 + 22)) click 1
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program is still running after its main window was closed"
+  kill "$pid"
+  exit 1
+fi
+wait "$pid"
+status=$?
+echo "exit code $status"
+exit "$status"
