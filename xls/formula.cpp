@@ -47,6 +47,7 @@ enum AttrKind : std::uint8_t {
   AttrVolatile = 0x01,
   AttrIf = 0x02,
   AttrSkip = 0x08,
+  AttrSum = 0x10,
 };
 
 enum class OperandClass : std::uint8_t { Reference = 0x20, Value = 0x40, Array = 0x60 };
@@ -57,6 +58,8 @@ constexpr std::uint16_t RowRelativeBit = 0x8000;
 constexpr int MaxColumns = 256;  // A..IV
 constexpr int MaxRows = 65536;
 constexpr int MaxArguments = 30;
+constexpr std::uint16_t IfId = 0x01;
+constexpr std::uint16_t SumId = 0x04;
 // A cell formula's token array may not exceed this many bytes.
 constexpr std::size_t MaxTokenBytes = 1800;
 constexpr int MaxNesting = 100;
@@ -701,7 +704,7 @@ class Compiler {
 
   void EmitCall(const Node& node, OperandClass context) {
     const FunctionInfo& function = *node.function;
-    const bool isIf = function.id == 0x01;
+    const bool isIf = function.id == IfId;
     std::size_t ifAttr = 0;          // IF's conditional jump
     std::vector<std::size_t> skips;  // IF's unconditional jumps
     for (std::size_t i = 0; i < node.children.size(); ++i) {
@@ -717,6 +720,11 @@ class Compiler {
       // conditional jump lands right after the true branch's jump.
       skips.push_back(EmitAttr(AttrSkip));
       PatchAttr(ifAttr, skips.front() + 4);
+    }
+    if (function.id == SumId && node.children.size() == 1) {
+      // Excel's own short form of a SUM with one argument.
+      EmitAttr(AttrSum);
+      return;
     }
     const std::uint8_t cls = static_cast<std::uint8_t>(FunctionClass(function, context));
     const bool fixed = function.minArgs == function.maxArgs;

@@ -1,7 +1,8 @@
 // Token bytes of compiled formulas, derived by hand from the published Ptg layouts:
 // tRefV 44 rw(2) col(2, bit 14 column relative, bit 15 row relative); tAreaR 25 / tAreaV 45 /
 // tAreaA 65 rwFirst rwLast colFirst colLast; tInt 1E u16; tNum 1F f64; tStr 17 cch flags chars;
-// tBool 1D; tErr 1C; tFuncV 41 iftab(2); tFuncVarV 42 argc iftab(2); tAttr 19 kind u16.
+// tBool 1D; tErr 1C; tFuncV 41 iftab(2); tFuncVarV 42 argc iftab(2); tAttr 19 kind u16
+// (kind 01 volatile, 02 if, 08 skip, 10 sum of one argument).
 #include "xls/formula.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0x44, 0x01, 0x00, 0x01, 0xC0,                          // B2
                      0x05,                                                  // *
                      0x25, 0x00, 0x00, 0x09, 0x00, 0x02, 0xC0, 0x02, 0xC0,  // C1:C10 as reference
-                     0x42, 0x01, 0x04, 0x00,                                // SUM, 1 argument
+                     0x19, 0x10, 0x00, 0x00,                                // SUM of one argument
                      0x1E, 0x02, 0x00,                                      // 2
                      0x06,                                                  // /
                      0x03}},                                                // +
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x17, 0x01, 0x00, 'a', 0x44, 0x00, 0x00, 0x00, 0xC0, 0x42, 0x02, 0x50, 0x01}},
         CompileCase{"OperatorInsideReferenceArgumentTakesValues",
                     "=SUM(A1*2)",
-                    {0x44, 0x00, 0x00, 0x00, 0xC0, 0x1E, 0x02, 0x00, 0x05, 0x42, 0x01, 0x04, 0x00}},
+                    {0x44, 0x00, 0x00, 0x00, 0xC0, 0x1E, 0x02, 0x00, 0x05, 0x19, 0x10, 0x00, 0x00}},
         CompileCase{"ArrayArguments",
                     "=SUMPRODUCT(A1:A3,B1:B3)",
                     {0x65, 0x00, 0x00, 0x02, 0x00, 0x00, 0xC0, 0x00, 0xC0,  // A1:A3 as array
