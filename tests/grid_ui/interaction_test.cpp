@@ -234,6 +234,18 @@ TEST_F(GridTest, FocusGoingToAnotherControlCommitsTheEdit) {
   EXPECT_TRUE(other->hasFocus()) << "the grid does not take the focus back";
 }
 
+TEST_F(GridTest, DestroyedWidgetNeitherWritesNorListens) {
+  MakeSheet(4);
+  ASSERT_TRUE(grid_->gotoCell(3, 2));
+  Type("5");
+  ASSERT_NE(Editor(), nullptr);
+  widget_.reset();
+  EXPECT_EQ(grid_->cell(3, 2), "3:2");
+  grid_->setCell(1, 1, "after");  // no observer left behind
+  grid_->addRow();
+  EXPECT_EQ(grid_->cell(1, 1), "after");
+}
+
 TEST_F(GridTest, FixedCellsAreNeverEdited) {
   MakeSheet(4);
   ASSERT_TRUE(grid_->gotoCell(2, 1));
