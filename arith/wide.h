@@ -1,5 +1,6 @@
 // 128-bit helpers for the software extended format. Portable code paths are kept next to the
-// compiler-provided ones so both can be checked against each other.
+// compiler-provided ones so both can be checked against each other; defining
+// ARITH_PORTABLE_WIDE builds the library on the portable paths alone.
 #pragma once
 
 #include <bit>
@@ -73,7 +74,7 @@ constexpr U128 Mul64Portable(std::uint64_t a, std::uint64_t b) {
 }
 
 inline U128 Mul64(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
+#if defined(__SIZEOF_INT128__) && !defined(ARITH_PORTABLE_WIDE)
   __extension__ using Native = unsigned __int128;
   Native p = static_cast<Native>(a) * b;
   return U128{static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
@@ -114,7 +115,8 @@ constexpr std::uint64_t Div128Portable(std::uint64_t hi, std::uint64_t lo, std::
 
 inline std::uint64_t Div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                             std::uint64_t* remainder) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(ARITH_PORTABLE_WIDE)
   // One hardware instruction; the preconditions rule out its overflow trap.
   std::uint64_t q, r;
   __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));

@@ -159,6 +159,28 @@ TEST(AreasVersusX87, TableCellsMatchBitForBit) {
   }
 }
 
+// No table value lies near a rounding boundary: the scaled area keeps at least 0.004 from the
+// nearest half, so doubles throughout would give the same 144 results.
+TEST(AreasVersusX87, TableCellsStayClearOfHalves) {
+  for (const BarSize& bar : Catalogue()) {
+    for (int n = 1; n <= 12; ++n) {
+      double d = bar.diameter;
+      volatile long double a = static_cast<long double>(d) * d * n;
+      a = a * static_cast<long double>(3.141592653);
+      a = a / 400.0L;
+      double stored = static_cast<double>(a);
+      long double scaled = stored * (stored > 1 ? 100.0L : 1000.0L);
+      long double fraction = scaled - std::floor(scaled);
+      EXPECT_GE(std::fabs(fraction - 0.5L), 0.004L) << bar.label << " × " << n;
+
+      double inDoubles = d * d * n * 3.141592653 / 400;
+      double places = inDoubles > 1 ? 100 : 1000;
+      EXPECT_EQ(Show(std::nearbyint(inDoubles * places) / places),
+                Show(TableArea(bar.diameter, n)));
+    }
+  }
+}
+
 TEST(AreasVersusX87, QuickAreaForEveryCatalogueDiameterAndCount) {
   int failures = 0;
   for (const BarSize& bar : Catalogue()) {
