@@ -1,0 +1,108 @@
+// The specification window: the bar schedule sheet, its two compute commands, the row
+// commands, the transfers from the area table and workbook save and load. Handlers only
+// bind controls to the models of sumarm/.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "grid/cell_grid.h"
+#include "sumarm/specification_sheet.h"
+
+class QCheckBox;
+class QFileDialog;
+class QPushButton;
+
+namespace grid::ui {
+class GridWidget;
+struct CellAlignment;
+}  // namespace grid::ui
+
+namespace platform {
+class GlyphButton;
+}
+
+class TSumarm_Form : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A window of its own, owned by `mainWindow` when given (it then stays in front of it and
+  // has no task-bar button). Runs FormCreate. The first window created becomes
+  // Sumarm_Form.
+  explicit TSumarm_Form(QWidget* mainWindow = nullptr);
+  ~TSumarm_Form() override;
+
+  // The main window that Arrange moves and the area table that "Добави от таблицата" reads.
+  // Also makes the window owned by `mainWindow`.
+  void setMainWindow(QWidget* mainWindow, const grid::CellGrid* areaTable);
+
+  // The area table's double-click: writes the group at the sheet's current row, whether this
+  // window is shown or not.
+  void TransferFromAreaTable(const sumarm::BarGroup& group);
+
+  grid::CellGrid& sheet() { return specification_.grid(); }
+  sumarm::SpecificationSheet& specification() { return specification_; }
+
+  // A test hook for the two file dialogs: given the dialog as configured, returns the chosen
+  // path, or an empty text for Cancel. Returns the previous hook.
+  using FileDialogHook = std::function<QString(QFileDialog& dialog)>;
+  static FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
+  // Controls, named as the window's design names them.
+  grid::ui::GridWidget* StringGrid1;
+  platform::GlyphButton* BitBtn1;
+  platform::GlyphButton* BitBtn4;
+  platform::GlyphButton* BitBtn9;
+  platform::GlyphButton* BitBtn8;
+  platform::GlyphButton* BitBtn12;
+  platform::GlyphButton* BitBtn13;
+  platform::GlyphButton* BitBtn3;
+  QCheckBox* CheckBox1;
+  platform::GlyphButton* BitBtn6;
+  platform::GlyphButton* BitBtn5;
+  platform::GlyphButton* Save_BitBtn;
+  QPushButton* BitBtn7;
+  QPushButton* BitBtn10;
+  platform::GlyphButton* BitBtn2;
+
+  // Handlers.
+  void FormCreate();
+  grid::ui::CellAlignment StringGrid1GetAlignment(int col, int row) const;
+  void CheckBox1Click();
+  void BitBtn3Click();
+  void BitBtn6Click();
+  void BitBtn1Click();
+  void BitBtn4Click();
+  void BitBtn9Click();
+  void BitBtn8Click();
+  void BitBtn12Click();
+  void BitBtn13Click();
+  void BitBtn7Click();
+  void BitBtn10Click();
+  void BitBtn2Click();
+  void Save_BitBtnClick();
+  void BitBtn5Click();
+
+  void setVisible(bool visible) override;
+
+ private:
+  void buildControls();
+  void setTabOrder();
+  void bindHandlers();
+  void centreInWorkArea();
+  void showComputeResult(sumarm::ComputeResult result);
+  // Shows a file dialog offering `lastChoice`; returns the chosen path with ".xls" added to a
+  // name without extension, and remembers it in `lastChoice`. Empty when cancelled.
+  QString chooseWorkbookFile(bool saving, QString& lastChoice);
+
+  sumarm::SpecificationSheet specification_;
+  QPointer<QWidget> mainWindow_;
+  const grid::CellGrid* areaTable_ = nullptr;
+  bool placed_ = false;  // centred on first show, then wherever it was put
+  QString lastSavePath_;
+  QString lastOpenPath_;
+};
+
+extern TSumarm_Form* Sumarm_Form;

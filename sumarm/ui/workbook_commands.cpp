@@ -1,0 +1,40 @@
+#include "sumarm/ui/workbook_commands.h"
+
+#include "arith/arith.h"
+
+#if __has_include("sumarm/workbook.h")
+#include "sumarm/workbook.h"
+#define TESSARO_HAVE_WORKBOOK 1
+#endif
+
+namespace sumarm::ui {
+
+QString OverwriteQuestion(const QString& path) {
+  QString text = QStringLiteral("File %s already exists\rOk to overwrite ?");
+  text.replace(QStringLiteral("%s"), path);
+  return text.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+}
+
+#if TESSARO_HAVE_WORKBOOK
+
+void SaveSheetWorkbook(const grid::CellGrid& sheet, const QString& path) {
+  sumarm::SaveWorkbook(sheet, path.toStdString());
+}
+
+void LoadSheetWorkbook(grid::CellGrid& sheet, const QString& path) {
+  sumarm::LoadWorkbook(sheet, path.toStdString());
+}
+
+#else
+
+void SaveSheetWorkbook(const grid::CellGrid&, const QString&) {
+  throw arith::Exception("Saving workbooks is not available in this build.");
+}
+
+void LoadSheetWorkbook(grid::CellGrid&, const QString&) {
+  throw arith::Exception("Loading workbooks is not available in this build.");
+}
+
+#endif
+
+}  // namespace sumarm::ui
