@@ -25,7 +25,9 @@ void WriteFont(RecordWriter& records, std::uint16_t weight) {
   records.Begin(record::kFont);
   ByteWriter& b = records.Body();
   b.U16(kFontHeight);
-  b.U16(0);
+  // Bit 0 is the bold flag of older BIFF versions; readers such as xlrd still take boldness
+  // from it rather than from the weight, and Excel sets it too.
+  b.U16(weight >= kWeightBold ? 0x0001 : 0x0000);
   b.U16(0x7FFF);  // automatic colour
   b.U16(weight);
   b.U16(0);

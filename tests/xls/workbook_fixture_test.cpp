@@ -13,8 +13,10 @@ namespace {
 using namespace xls::test;
 
 Bytes Font(std::uint16_t weight) {
-  // dyHeight 200, grbit, icv automatic, bls, sss, uls, family swiss, charset 1, reserved, name
-  return Cat({Hex("C800 0000 FF7F"), U16(weight), Hex("0000 00 02 01 00"), Str8("Arial")});
+  // dyHeight 200, grbit (bit 0: the old bold flag), icv automatic, bls, sss, uls, family
+  // swiss, charset 1, reserved, name
+  return Cat({Hex("C800"), U16(weight == 700 ? 1 : 0), Hex("FF7F"), U16(weight),
+              Hex("0000 00 02 01 00"), Str8("Arial")});
 }
 
 Bytes Xf(std::uint16_t font, std::uint16_t format, std::uint16_t protection, std::uint8_t used) {

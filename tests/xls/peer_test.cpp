@@ -1,0 +1,303 @@
+// Real peers: files our codec writes are read by xlrd (Python) and SheetJS (Node), and files
+// xlwt and SheetJS write during the run are read by our codec. Each peer's own reading of a
+// file is the reference the cells are compared with.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "xls/reader.h"
+#include "xls/writer.h"
+
+namespace xls {
+namespace {
+
+const std::filesystem::path kPeers = TESSARO_PEERS_DIR;
+
+struct PeerCell {
+  std::string kind;  // n, s, b, e, blank
+  std::string value;
+  bool bold = false;
+  std::string format;
+};
+
+struct PeerDump {
+  std::string name;
+  int rows = 0;
+  int columns = 0;
+  std::map<std::pair<int, int>, PeerCell> cells;
+};
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[++i];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t'))
+    fields.push_back(field);
+  if (!line.empty() && line.back() == '\t')
+    fields.emplace_back();
+  return fields;
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr)
+    throw std::runtime_error("cannot run " + command);
+  char buffer[65536];
+  std::size_t read;
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, read);
+  const int status = pclose(pipe);
+  if (status != 0)
+    throw std::runtime_error(command + " failed:\n" + output);
+  return output;
+}
+
+PeerDump ParseDump(const std::string& text) {
+  PeerDump dump;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto fields = SplitTabs(line);
+    if (fields.size() == 4 && fields[0] == "sheet") {
+      dump.name = Unescape(fields[1]);
+      dump.rows = std::stoi(fields[2]);
+      dump.columns = std::stoi(fields[3]);
+    } else if (fields.size() >= 6) {
+      dump.cells[{std::stoi(fields[0]), std::stoi(fields[1])}] =
+          PeerCell{fields[2], Unescape(fields[3]), fields[4] == "bold", Unescape(fields[5])};
+    } else {
+      ADD_FAILURE() << "unexpected peer output line: " << line;
+    }
+  }
+  return dump;
+}
+
+std::string Quote(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+PeerDump XlrdDump(const std::filesystem::path& file) {
+  return ParseDump(
+      RunCommand("/usr/bin/python3 " + Quote(kPeers / "xlrd_dump.py") + " " + Quote(file)));
+}
+
+PeerDump SheetJsDump(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(kPeers / "node_modules" / "xlsx")) {
+    throw std::runtime_error("SheetJS is missing: run npm ci in " + kPeers.string());
+  }
+  return ParseDump(RunCommand(std::string(TESSARO_NODE) + " " + Quote(kPeers / "sheetjs_dump.js") +
+                              " " + Quote(file)));
+}
+
+// Our cell as a peer reports it: formulas by their cached result.
+PeerCell AsPeerCell(const Worksheet& sheet, const CellView& cell) {
+  PeerCell peer;
+  peer.bold = sheet.Style(cell.Style()).font == FontWeight::Bold;
+  peer.format = sheet.Style(cell.Style()).number_format;
+  auto number = [](double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return std::string(buffer);
+  };
+  switch (cell.Kind()) {
+    case CellKind::Blank:
+      peer.kind = "blank";
+      break;
+    case CellKind::Number:
+      peer.kind = "n";
+      peer.value = number(cell.Number());
+      break;
+    case CellKind::Text:
+      peer.kind = "s";
+      peer.value = std::string(cell.Text());
+      break;
+    case CellKind::Boolean:
+      peer.kind = "b";
+      peer.value = cell.Boolean() ? "TRUE" : "FALSE";
+      break;
+    case CellKind::Error:
+      peer.kind = "e";
+      peer.value = std::string(ErrorText(cell.Error()));
+      break;
+    case CellKind::Formula: {
+      const FormulaResult& r = cell.Formula().cached;
+      switch (r.kind) {
+        case FormulaResult::Kind::Number:
+          peer.kind = "n";
+          peer.value = number(r.number);
+          break;
+        case FormulaResult::Kind::Text:
+          peer.kind = "s";
+          peer.value = r.text;
+          break;
+        case FormulaResult::Kind::Boolean:
+          peer.kind = "b";
+          peer.value = r.boolean ? "TRUE" : "FALSE";
+          break;
+        case FormulaResult::Kind::Error:
+          peer.kind = "e";
+          peer.value = std::string(ErrorText(r.error));
+          break;
+      }
+      break;
+    }
+  }
+  return peer;
+}
+
+enum class Compare { ValuesOnly, ValuesFontsAndFormats };
+
+void ExpectSameCells(const Worksheet& ours, const PeerDump& peer, Compare what) {
+  EXPECT_EQ(peer.name, ours.name);
+  std::size_t matched = 0;
+  for (std::size_t i = 0; i < ours.CellCount(); ++i) {
+    const CellView cell = ours.CellAt(i);
+    const PeerCell mine = AsPeerCell(ours, cell);
+    const auto found =
+        peer.cells.find({static_cast<int>(cell.Row()), static_cast<int>(cell.Column())});
+    SCOPED_TRACE("cell " + std::to_string(cell.Row()) + ":" + std::to_string(cell.Column()));
+    if (found == peer.cells.end()) {
+      // Peers may drop unformatted blanks, never values.
+      EXPECT_EQ(mine.kind, "blank");
+      continue;
+    }
+    ++matched;
+    const PeerCell& theirs = found->second;
+    EXPECT_EQ(theirs.kind, mine.kind);
+    if (mine.kind == "n") {
+      EXPECT_EQ(std::strtod(theirs.value.c_str(), nullptr),
+                std::strtod(mine.value.c_str(), nullptr));
+    } else {
+      EXPECT_EQ(theirs.value, mine.value);
+    }
+    if (what == Compare::ValuesFontsAndFormats) {
+      EXPECT_EQ(theirs.bold, mine.bold);
+      EXPECT_EQ(theirs.format, mine.format);
+    }
+  }
+  EXPECT_EQ(matched, peer.cells.size()) << "the peer saw cells we do not have";
+}
+
+// A bar schedule with every kind of cell the codec writes.
+Worksheet BarSchedule() {
+  Worksheet sheet;
+  const StyleId bold = sheet.AddStyle({FontWeight::Bold, std::nullopt, "General"});
+  const StyleId percent = sheet.AddStyle({FontWeight::Regular, std::nullopt, "0.00%"});
+  const StyleId scientific = sheet.AddStyle({FontWeight::Regular, Rgb{255, 255, 153}, "0.00E+00"});
+  const StyleId currency = sheet.AddStyle({FontWeight::Regular, std::nullopt, "#,##0.00 \"лв.\""});
+  const char* header[] = {"Брой", "Диаметър", "Дължина", "As", "Тегло", "Общо [m]", "Общо [kg]"};
+  for (std::uint32_t c = 0; c < 7; ++c)
+    sheet.SetText(0, c, header[c], bold);
+  const double rows[][7] = {{5, 12, 1, 5.65, 0.89, 5, 4.45},
+                            {3, 16, 2.5, 6.03, 1.58, 7.5, 11.85},
+                            {1, 6.5, 1.0 / 3, 0.33, 0.26, 0.1 + 0.2, 1e-7}};
+  for (std::uint32_t r = 0; r < 3; ++r) {
+    for (std::uint32_t c = 0; c < 7; ++c)
+      sheet.SetNumber(r + 1, c, rows[r][c]);
+  }
+  sheet.SetText(4, 0, "12 mm");
+  sheet.SetText(4, 1, "ред\nнов");
+  sheet.SetText(4, 2, std::string(9000, 'z'));  // crosses the SST's CONTINUE records
+  sheet.SetBoolean(4, 3, true);
+  sheet.SetError(4, 4, ErrorCode::Div0);
+  sheet.SetNumber(4, 5, 0.125, percent);
+  sheet.SetNumber(4, 6, 12345.678, scientific);
+  FormulaResult five;
+  five.number = 5;
+  sheet.SetFormula(5, 0, {{0x1E, 0x05, 0x00}, five});  // =5
+  FormulaResult ok;
+  ok.kind = FormulaResult::Kind::Text;
+  ok.text = "ok";
+  sheet.SetFormula(5, 1, {{0x17, 0x02, 0x00, 'o', 'k'}, ok});  // ="ok"
+  sheet.SetBlank(5, 2, bold);
+  sheet.SetNumber(5, 3, 1234.5, currency);
+  sheet.SetRowHeight(6, 600);
+  sheet.SetColumnWidth(1, 5000);
+  return sheet;
+}
+
+class PeerFiles : public testing::Test {
+ protected:
+  std::filesystem::path Temp(const char* name) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      (std::string("xls_peer_") + std::to_string(::getpid()) + "_" + name);
+    made_.push_back(path);
+    return path;
+  }
+  ~PeerFiles() override {
+    for (const auto& path : made_)
+      std::filesystem::remove(path);
+  }
+  std::vector<std::filesystem::path> made_;
+};
+
+TEST_F(PeerFiles, XlrdReadsOurWorkbook) {
+  const Worksheet sheet = BarSchedule();
+  const auto file = Temp("ours_xlrd.xls");
+  SaveWorkbookFile(sheet, file);
+  const PeerDump dump = XlrdDump(file);
+  EXPECT_EQ(dump.rows, 6);  // xlrd counts rows with cells only
+  EXPECT_EQ(dump.columns, 7);
+  ExpectSameCells(sheet, dump, Compare::ValuesFontsAndFormats);
+}
+
+TEST_F(PeerFiles, SheetJsReadsOurWorkbook) {
+  const Worksheet sheet = BarSchedule();
+  const auto file = Temp("ours_sheetjs.xls");
+  SaveWorkbookFile(sheet, file);
+  const PeerDump dump = SheetJsDump(file);
+  EXPECT_EQ(dump.rows, 7);  // SheetJS takes DIMENSIONS, which counts the sized row
+  EXPECT_EQ(dump.columns, 7);
+  ExpectSameCells(sheet, dump, Compare::ValuesOnly);
+}
+
+TEST_F(PeerFiles, WeReadWhatXlwtWrites) {
+  const auto file = Temp("xlwt.xls");
+  RunCommand("/usr/bin/python3 " + Quote(kPeers / "xlwt_write.py") + " " + Quote(file));
+  const Worksheet sheet = LoadWorkbookFile(file);
+  ExpectSameCells(sheet, XlrdDump(file), Compare::ValuesFontsAndFormats);
+  EXPECT_EQ(sheet.name, "Спецификация");
+  EXPECT_EQ(sheet.UsedSize(), (UsedSize{7, 5}));  // row 7 has only its own height
+  EXPECT_EQ(sheet.RowHeight(6), 600);
+  EXPECT_EQ(sheet.ColumnWidth(1), 5000);
+  EXPECT_EQ(sheet.Style(sheet.Find(4, 4)->Style()).fill, (Rgb{255, 255, 0}));
+  EXPECT_EQ(sheet.Find(5, 0)->Kind(), CellKind::Formula);
+}
+
+TEST_F(PeerFiles, WeReadWhatSheetJsWrites) {
+  const auto file = Temp("sheetjs.xls");
+  if (!std::filesystem::exists(kPeers / "node_modules" / "xlsx")) {
+    FAIL() << "SheetJS is missing: run npm ci in " << kPeers;
+  }
+  RunCommand(std::string(TESSARO_NODE) + " " + Quote(kPeers / "sheetjs_write.js") + " " +
+             Quote(file));
+  const Worksheet sheet = LoadWorkbookFile(file);
+  ExpectSameCells(sheet, SheetJsDump(file), Compare::ValuesOnly);
+  EXPECT_EQ(sheet.name, "Лист1");
+  EXPECT_EQ(sheet.UsedSize(), (UsedSize{6, 5}));
+  EXPECT_EQ(sheet.Find(4, 2)->Text(), std::string(200, 'y'));
+  EXPECT_EQ(sheet.Find(5, 0)->Error(), ErrorCode::Div0);
+}
+
+}  // namespace
+}  // namespace xls
