@@ -54,8 +54,8 @@ TAboutForm::TAboutForm(QWidget* parent)
   Label5 = NewLabel(this, QStringLiteral("v.6.0 lite"), 186, 194);
   Image2 = NewPicture(this, resources::Logo(), 22, 224);
   Label3 = NewLabel(this, QStringLiteral("Tessaro Lite, open source"), 16, 366);
-  Label2 = NewLabel(this, QStringLiteral("by its developers"), 55, 388);
-  Label1 = NewLabel(this, QStringLiteral("\u00a9 2026"), 82, 410);
+  Label2 = NewLabel(this, QStringLiteral("by the Tessaro Lite developers"), 55, 388);
+  Label1 = NewLabel(this, QStringLiteral("\u00a9 2026 the developers"), 82, 410);
 
   BitBtn2 = new platform::GlyphButton(QStringLiteral("Close"), resources::CloseGlyph(), this);
   BitBtn2->setGeometry(64, 454, 115, 39);

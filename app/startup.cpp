@@ -53,6 +53,10 @@ Windows CreateWindows() {
   TForm1* mainWindow = windows.Form1.get();
   // Its design has it visible: it shows, centred, under the top-most splash.
   mainWindow->show();
+  // A window manager keeps the top-most splash above it; without one, stack it by hand.
+  if (!windows.Splash.isNull()) {
+    windows.Splash->raise();
+  }
 
   windows.AboutForm = std::make_unique<TAboutForm>(mainWindow);
   OwnByMainWindow(windows.AboutForm.get(), mainWindow);
