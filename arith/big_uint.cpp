@@ -19,13 +19,15 @@ BigUint BigUint::PowerOfTwo(int exponent) {
 }
 
 void BigUint::trim() {
-  while (!limbs_.empty() && limbs_.back() == 0)
+  while (!limbs_.empty() && limbs_.back() == 0) {
     limbs_.pop_back();
+  }
 }
 
 int BigUint::bitLength() const {
-  if (limbs_.empty())
+  if (limbs_.empty()) {
     return 0;
+  }
   return static_cast<int>(limbs_.size()) * 32 - std::countl_zero(limbs_.back());
 }
 
@@ -36,14 +38,16 @@ void BigUint::multiply(std::uint32_t factor) {
     limb = static_cast<std::uint32_t>(product);
     carry = product >> 32;
   }
-  if (carry != 0)
+  if (carry != 0) {
     limbs_.push_back(static_cast<std::uint32_t>(carry));
+  }
   trim();
 }
 
 void BigUint::shiftLeft(int bits) {
-  if (limbs_.empty() || bits == 0)
+  if (limbs_.empty() || bits == 0) {
     return;
+  }
   int words = bits / 32, rest = bits % 32;
   if (rest != 0) {
     std::uint32_t carry = 0;
@@ -52,8 +56,9 @@ void BigUint::shiftLeft(int bits) {
       limb = (limb << rest) | carry;
       carry = next;
     }
-    if (carry != 0)
+    if (carry != 0) {
       limbs_.push_back(carry);
+    }
   }
   limbs_.insert(limbs_.begin(), static_cast<std::size_t>(words), 0u);
 }
@@ -71,16 +76,18 @@ std::uint32_t BigUint::divide(std::uint32_t divisor) {
 
 U128 BigUint::topBitsSticky() const {
   int length = bitLength();
-  if (length == 0)
+  if (length == 0) {
     return U128{};
+  }
   auto bit = [&](int index) {
     return index < 0 ? 0u : (limbs_[static_cast<std::size_t>(index / 32)] >> (index % 32)) & 1u;
   };
   U128 top;
   for (int i = 0; i < 128; ++i) {
     int index = length - 1 - i;
-    if (bit(index) == 0)
+    if (bit(index) == 0) {
       continue;
+    }
     if (i < 64) {
       top.hi |= 1ull << (63 - i);
     } else {
@@ -98,8 +105,9 @@ U128 BigUint::topBitsSticky() const {
 }
 
 std::string BigUint::decimalDigits() const {
-  if (limbs_.empty())
+  if (limbs_.empty()) {
     return "0";
+  }
   BigUint rest = *this;
   std::string reversed;
   while (!rest.isZero()) {
@@ -109,8 +117,9 @@ std::string BigUint::decimalDigits() const {
       chunk /= 10;
     }
   }
-  while (reversed.size() > 1 && reversed.back() == '0')
+  while (reversed.size() > 1 && reversed.back() == '0') {
     reversed.pop_back();
+  }
   return std::string(reversed.rbegin(), reversed.rend());
 }
 

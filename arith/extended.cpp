@@ -91,8 +91,9 @@ Extended RoundPack(bool negative, std::int32_t exponent, U128 m) {
       sig = kIntegerBit;
       ++biased;
     }
-    if (biased >= kMaxBiasedExponent)
+    if (biased >= kMaxBiasedExponent) {
       return Infinity(negative);
+    }
     return Pack(negative, biased, sig);
   }
   // Below the normal range the significand loses bits on the right; it is rounded once, at
@@ -106,18 +107,21 @@ Extended RoundPack(bool negative, std::int32_t exponent, U128 m) {
 }
 
 Extended FromInteger(std::uint64_t value, bool negative) {
-  if (value == 0)
+  if (value == 0) {
     return Zero(negative);
+  }
   int shift = std::countl_zero(value);
   return Pack(negative, 63 - shift + kExponentBias, value << shift);
 }
 
 Extended RoundToInteger(Extended x) {
   Unpacked u = Unpack(x);
-  if (u.kind != Kind::Finite || u.exponent >= 63)
+  if (u.kind != Kind::Finite || u.exponent >= 63) {
     return x;
-  if (u.exponent < -1)
-    return Zero(u.negative);    // below one half
+  }
+  if (u.exponent < -1) {
+    return Zero(u.negative);  // below one half
+  }
   int shift = 63 - u.exponent;  // 1..64
   std::uint64_t whole = shift == 64 ? 0 : u.significand >> shift;
   std::uint64_t rest = shift == 64 ? u.significand : u.significand << (64 - shift);
@@ -136,15 +140,17 @@ Extended Indefinite() {
 // The x87 hands back the NaN operand (quietened), the one with the larger significand when
 // both are NaNs; invalid encodings give the indefinite NaN.
 Extended PropagateNaN(const Unpacked& a, Extended ax, const Unpacked& b, Extended bx) {
-  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported)
+  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) {
     return Indefinite();
+  }
   auto quiet = [](Extended v) {
     return Extended::fromBits(v.signExponent(), v.significand() | (1ull << 62));
   };
   if (a.kind == Kind::NaN && b.kind == Kind::NaN) {
     std::uint64_t sa = a.significand | (1ull << 62), sb = b.significand | (1ull << 62);
-    if (sa != sb)
+    if (sa != sb) {
       return quiet(sa > sb ? ax : bx);
+    }
     return quiet(ax.isNegative() ? bx : ax);
   }
   return quiet(a.kind == Kind::NaN ? ax : bx);
@@ -175,8 +181,9 @@ Extended AddMagnitudes(Unpacked a, Unpacked b, bool subtract) {
   if (subtract) {
     // Bits that fell off make the exact difference a little smaller than big - small.
     m = detail::Sub(detail::Sub(big, small), U128{0, lost ? 1u : 0u});
-    if (m.isZero())
+    if (m.isZero()) {
       return Extended();  // exact cancellation gives +0
+    }
   } else {
     m = detail::Add(big, small);
   }
@@ -186,10 +193,12 @@ Extended AddMagnitudes(Unpacked a, Unpacked b, bool subtract) {
 
 Extended AddSigned(Extended x, Extended y, bool negateY) {
   Unpacked a = detail::Unpack(x), b = detail::Unpack(y);
-  if (IsNaNKind(a.kind) || IsNaNKind(b.kind))
+  if (IsNaNKind(a.kind) || IsNaNKind(b.kind)) {
     return PropagateNaN(a, x, b, y);
-  if (negateY)
+  }
+  if (negateY) {
     b.negative = !b.negative;
+  }
   if (a.kind == Kind::Infinity || b.kind == Kind::Infinity) {
     if (a.kind == Kind::Infinity && b.kind == Kind::Infinity && a.negative != b.negative) {
       return Indefinite();
@@ -200,8 +209,9 @@ Extended AddSigned(Extended x, Extended y, bool negateY) {
   if (a.kind == Kind::Zero && b.kind == Kind::Zero) {
     return Signed(Extended(), a.negative && b.negative);
   }
-  if (a.kind == Kind::Zero)
+  if (a.kind == Kind::Zero) {
     std::swap(a, b);
+  }
   if (b.kind == Kind::Zero) {
     return detail::RoundPack(a.negative, a.exponent, U128{a.significand, 0});
   }
@@ -223,8 +233,9 @@ Extended::Extended(double value) {
     return;
   }
   if (biased == 0) {
-    if (fraction == 0)
+    if (fraction == 0) {
       return;
+    }
     int shift = std::countl_zero(fraction);
     // fraction * 2^-1074, normalised so its leading one sits in bit 63.
     signExponent_ |= static_cast<std::uint16_t>(-1074 + 63 - shift + detail::kExponentBias);
@@ -263,34 +274,42 @@ Extended operator-(Extended a, Extended b) {
 
 Extended operator*(Extended x, Extended y) {
   Unpacked a = detail::Unpack(x), b = detail::Unpack(y);
-  if (IsNaNKind(a.kind) || IsNaNKind(b.kind))
+  if (IsNaNKind(a.kind) || IsNaNKind(b.kind)) {
     return PropagateNaN(a, x, b, y);
+  }
   bool negative = a.negative != b.negative;
   if (a.kind == Kind::Infinity || b.kind == Kind::Infinity) {
-    if (a.kind == Kind::Zero || b.kind == Kind::Zero)
+    if (a.kind == Kind::Zero || b.kind == Kind::Zero) {
       return Indefinite();
+    }
     return Signed(Extended::fromBits(0x7fff, detail::kIntegerBit), negative);
   }
-  if (a.kind == Kind::Zero || b.kind == Kind::Zero)
+  if (a.kind == Kind::Zero || b.kind == Kind::Zero) {
     return Signed(Extended(), negative);
+  }
   return detail::RoundPack(negative, a.exponent + b.exponent + 1,
                            detail::Mul64(a.significand, b.significand));
 }
 
 Extended operator/(Extended x, Extended y) {
   Unpacked a = detail::Unpack(x), b = detail::Unpack(y);
-  if (IsNaNKind(a.kind) || IsNaNKind(b.kind))
+  if (IsNaNKind(a.kind) || IsNaNKind(b.kind)) {
     return PropagateNaN(a, x, b, y);
+  }
   bool negative = a.negative != b.negative;
   Extended infinity = Signed(Extended::fromBits(0x7fff, detail::kIntegerBit), negative);
-  if (a.kind == Kind::Infinity)
+  if (a.kind == Kind::Infinity) {
     return b.kind == Kind::Infinity ? Indefinite() : infinity;
-  if (b.kind == Kind::Infinity)
+  }
+  if (b.kind == Kind::Infinity) {
     return Signed(Extended(), negative);
-  if (b.kind == Kind::Zero)
+  }
+  if (b.kind == Kind::Zero) {
     return a.kind == Kind::Zero ? Indefinite() : infinity;
-  if (a.kind == Kind::Zero)
+  }
+  if (a.kind == Kind::Zero) {
     return Signed(Extended(), negative);
+  }
   // One 128-by-64-bit division gives 64 quotient bits; the remainder against half the divisor
   // is all the rounding needs, kept as a half bit and a sticky bit below the quotient.
   std::uint64_t dividend = a.significand, divisor = b.significand, remainder = 0, quotient;
@@ -312,10 +331,12 @@ namespace {
 // -1, 0, 1 for a < b, a == b, a > b; 2 when unordered.
 int Compare(Extended x, Extended y) {
   Unpacked a = detail::Unpack(x), b = detail::Unpack(y);
-  if (IsNaNKind(a.kind) || IsNaNKind(b.kind))
+  if (IsNaNKind(a.kind) || IsNaNKind(b.kind)) {
     return 2;
-  if (a.kind == Kind::Zero && b.kind == Kind::Zero)
+  }
+  if (a.kind == Kind::Zero && b.kind == Kind::Zero) {
     return 0;
+  }
   auto rank = [](const Unpacked& u) {
     return u.kind == Kind::Zero ? 0 : u.kind == Kind::Finite ? 1 : 2;
   };
@@ -329,8 +350,9 @@ int Compare(Extended x, Extended y) {
   }
   bool aNeg = a.negative && a.kind != Kind::Zero;
   bool bNeg = b.negative && b.kind != Kind::Zero;
-  if (aNeg != bNeg)
+  if (aNeg != bNeg) {
     return aNeg ? -1 : 1;
+  }
   return aNeg ? -magnitude : magnitude;
 }
 
@@ -380,8 +402,9 @@ double StoreDouble(Extended x) {
         ++exponent;
       }
     }
-    if (exponent > 1023)
+    if (exponent > 1023) {
       throw EOverflow();
+    }
     return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(exponent + 1023) << 52) |
                                  (mantissa & ((1ull << 52) - 1)));
   }
@@ -396,8 +419,9 @@ double StoreDouble(Extended x) {
     mantissa = sig >> shift;
     std::uint64_t rest = sig & ((1ull << shift) - 1);
     std::uint64_t half = 1ull << (shift - 1);
-    if (rest > half || (rest == half && (mantissa & 1) != 0))
+    if (rest > half || (rest == half && (mantissa & 1) != 0)) {
       ++mantissa;
+    }
   }
   // A carry into bit 52 turns it into the smallest normal, which the encoding gives for free.
   return std::bit_cast<double>(sign | mantissa);

@@ -53,8 +53,9 @@ Extended Scale(Extended x, std::int64_t power) {
       divide ? 0 - static_cast<std::uint64_t>(power) : static_cast<std::uint64_t>(power);
   auto apply = [&](Extended factor) { x = divide ? x / factor : x * factor; };
   apply(powers.small[magnitude % 32]);
-  if (std::uint64_t j = (magnitude / 32) % 16; j != 0)
+  if (std::uint64_t j = (magnitude / 32) % 16; j != 0) {
     apply(powers.by32[j]);
+  }
   if (std::uint64_t k = magnitude / 512; k != 0) {
     if (k < powers.by512.size()) {
       apply(powers.by512[k]);
@@ -94,8 +95,9 @@ EOverflow::EOverflow() : Exception("Floating point overflow") {}
 Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
   const std::size_t end = text.size();
   std::size_t i = 0;
-  while (i < end && text[i] == ' ')
+  while (i < end && text[i] == ' ') {
     ++i;
+  }
 
   bool negative = false;
   if (i < end && (text[i] == '+' || text[i] == '-')) {
@@ -120,8 +122,9 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
       ++fractionDigits;
     }
   }
-  if (!consumed)
+  if (!consumed) {
     throw EConvertError(text);
+  }
 
   std::int64_t exponent = 0;
   if (i < end && (text[i] == 'e' || text[i] == 'E')) {
@@ -135,30 +138,36 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
     for (; i < end && IsDigit(text[i]) && exponent < kExponentReadLimit; ++i) {
       exponent = exponent * 10 + (text[i] - '0');
     }
-    if (exponentNegative)
+    if (exponentNegative) {
       exponent = -exponent;
+    }
   }
 
-  while (i < end && text[i] == ' ')
+  while (i < end && text[i] == ' ') {
     ++i;
-  if (i != end)
+  }
+  if (i != end) {
     throw EConvertError(text);
+  }
 
   Extended result;
   std::int64_t power = exponent - static_cast<std::int64_t>(fractionDigits);
   if (digits.isInteger() && power <= 0 && power > -32) {
     // The usual text: at most 19 digits and a short fraction, one rounded division.
     result = detail::FromInteger(digits.integer());
-    if (power != 0)
+    if (power != 0) {
       result = result / detail::Powers().small[static_cast<std::size_t>(-power)];
+    }
   } else {
     Extended accumulated = digits.value();
-    if (accumulated.isInfinity())
+    if (accumulated.isInfinity()) {
       throw EConvertError(text);  // thousands of digits
+    }
     result = Scale(accumulated, power);
   }
-  if (result.isInfinity())
+  if (result.isInfinity()) {
     throw EConvertError(text);
+  }
   return negative ? -result : result;
 }
 

@@ -14,8 +14,9 @@ Extended ToExtended(const BigUint& big, int binaryExponent) {
 
 Extended PowerOfTen(int n) {
   BigUint five(1);
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
     five.multiply(5);
+  }
   return ToExtended(five, n);  // 10^n = 5^n * 2^n
 }
 
@@ -25,8 +26,9 @@ Extended ReciprocalPowerOfTen(int n) {
   int k = 128 + 4 * n + 4;
   BigUint quotient = BigUint::PowerOfTwo(k);
   bool inexact = false;
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
     inexact |= quotient.divide(10) != 0;
+  }
   U128 top = quotient.topBitsSticky();
   top.lo |= inexact ? 1 : 0;
   return RoundPack(false, quotient.bitLength() - 1 - k, top);
@@ -41,10 +43,12 @@ const PowersOfTen& Powers() {
       p.small[static_cast<std::size_t>(n)] = PowerOfTen(n);
       p.reciprocal[static_cast<std::size_t>(n)] = ReciprocalPowerOfTen(n);
     }
-    for (int j = 0; j < 16; ++j)
+    for (int j = 0; j < 16; ++j) {
       p.by32[static_cast<std::size_t>(j)] = PowerOfTen(32 * j);
-    for (int k = 0; k < 10; ++k)
+    }
+    for (int k = 0; k < 10; ++k) {
       p.by512[static_cast<std::size_t>(k)] = PowerOfTen(512 * k);
+    }
     return p;
   }();
   return powers;

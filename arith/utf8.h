@@ -9,8 +9,9 @@ class Utf8Char {
  public:
   // Surrogates and values past U+10FFFF have no UTF-8 form; they stand for U+FFFD.
   explicit Utf8Char(char32_t c) {
-    if (c >= 0xd800 && (c <= 0xdfff || c > 0x10ffff))
+    if (c >= 0xd800 && (c <= 0xdfff || c > 0x10ffff)) {
       c = 0xfffd;
+    }
     if (c < 0x80) {
       bytes_[0] = static_cast<char>(c);
       size_ = 1;

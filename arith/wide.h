@@ -38,10 +38,12 @@ constexpr int CountLeadingZeros(U128 a) {
 
 // Shift by 0..127.
 constexpr U128 ShiftLeft(U128 a, int s) {
-  if (s == 0)
+  if (s == 0) {
     return a;
-  if (s >= 64)
+  }
+  if (s >= 64) {
     return U128{a.lo << (s - 64), 0};
+  }
   return U128{(a.hi << s) | (a.lo >> (64 - s)), a.lo << s};
 }
 
@@ -96,8 +98,9 @@ constexpr std::uint64_t Div128Portable(std::uint64_t hi, std::uint64_t lo, std::
   while (q1 >= base || q1 * dLo > ((r << 32) | nHi)) {
     --q1;
     r += dHi;
-    if (r >= base)
+    if (r >= base) {
       break;
+    }
   }
   std::uint64_t mid = ((hi << 32) | nHi) - q1 * d;
 
@@ -106,8 +109,9 @@ constexpr std::uint64_t Div128Portable(std::uint64_t hi, std::uint64_t lo, std::
   while (q0 >= base || q0 * dLo > ((r << 32) | nLo)) {
     --q0;
     r += dHi;
-    if (r >= base)
+    if (r >= base) {
       break;
+    }
   }
   *remainder = ((mid << 32) | nLo) - q0 * d;
   return (q1 << 32) | q0;

@@ -79,8 +79,9 @@ BENCHMARK(BM_StoreDoubleOfParsed);
 void BM_TableArea(benchmark::State& state) {
   for (auto _ : state) {
     for (const arith::BarSize& bar : arith::Catalogue()) {
-      for (int n = 1; n <= 12; ++n)
+      for (int n = 1; n <= 12; ++n) {
         benchmark::DoNotOptimize(arith::TableArea(bar.diameter, n));
+      }
     }
   }
   state.SetItemsProcessed(state.iterations() * 144);
@@ -93,13 +94,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration)
+      if (run.run_type != Run::RT_Iteration) {
         continue;
+      }
       std::string name = run.run_name.function_name;
       double time = run.GetAdjustedCPUTime();
       auto [it, inserted] = nanoseconds_.emplace(name, time);
-      if (!inserted && time < it->second)
+      if (!inserted && time < it->second) {
         it->second = time;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -108,8 +111,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     bool ok = true;
     auto ratio = [&](const char* ours, const char* theirs) {
       auto a = nanoseconds_.find(ours), b = nanoseconds_.find(theirs);
-      if (a == nanoseconds_.end() || b == nanoseconds_.end() || b->second <= 0)
+      if (a == nanoseconds_.end() || b == nanoseconds_.end() || b->second <= 0) {
         return;
+      }
       double r = a->second / b->second;
       std::printf("%s / %s = %.2f (limit 4.00) %s\n", ours, theirs, r,
                   r <= 4.0 ? "ok" : "TOO SLOW");
@@ -128,8 +132,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios();

@@ -169,10 +169,12 @@ TEST(ExtendedVersusX87, FourOperationsOnRandomAndAdversarialOperands) {
   for (int i = 0; i < 300000 && failures < 10; ++i) {
     Extended a = gen.finite();
     Extended b = gen.below(3) == 0 ? gen.finite() : gen.near(a);
-    if (gen.below(50) == 0)
+    if (gen.below(50) == 0) {
       a = specials[gen.below(10)];
-    if (gen.below(50) == 0)
+    }
+    if (gen.below(50) == 0) {
       b = specials[gen.below(10)];
+    }
     volatile long double x = ToNative(a), y = ToNative(b);
     struct {
       const char* name;
@@ -212,8 +214,9 @@ TEST(ExtendedVersusX87, SumsWhoseSmallerOperandFallsBelowTheRoundingBit) {
     Extended b = Bits(static_cast<std::uint16_t>((gen.below(2) != 0 ? 0x8000 : 0) |
                                                  (biased - 60 - gen.below(11))),
                       pick());
-    if (gen.below(2) != 0)
+    if (gen.below(2) != 0) {
       std::swap(a, b);
+    }
     volatile long double x = ToNative(a), y = ToNative(b);
     ASSERT_TRUE(Matches(a + b, x + y)) << Describe(a) << " + " << Describe(b);
     ASSERT_TRUE(Matches(a - b, x - y)) << Describe(a) << " - " << Describe(b);
@@ -267,8 +270,9 @@ TEST(ExtendedVersusX87, WideningMatchesTheX87Load) {
   std::mt19937_64 engine(3);
   for (int i = 0; i < 100000; ++i) {
     std::uint64_t bits = engine();
-    if (i % 4 == 0)
+    if (i % 4 == 0) {
       bits &= 0x800fffffffffffffull;  // subnormals
+    }
     double d = std::bit_cast<double>(bits);
     volatile long double x = d;
     if (std::isnan(d)) {

@@ -71,8 +71,9 @@ TEST(FormatNumber, Texts) {
 // Independent reference: glibc prints the full exact expansion of a double; round it half up
 // to 15 significant digits and lay it out.
 std::string ReferenceText(double x, std::string_view separator) {
-  if (x == 0)
+  if (x == 0) {
     return "0";
+  }
   static char buffer[1000];
   std::snprintf(buffer, sizeof buffer, "%.780e", std::fabs(x));
   std::string text = buffer;
@@ -82,8 +83,9 @@ std::string ReferenceText(double x, std::string_view separator) {
   std::string kept = digits.substr(0, 15);
   if (digits[15] >= '5') {
     int i = 14;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
+    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {
       kept[static_cast<std::size_t>(i--)] = '0';
+    }
     if (i < 0) {
       kept = "1" + kept.substr(0, 14);
       ++exponent;
@@ -91,8 +93,9 @@ std::string ReferenceText(double x, std::string_view separator) {
       ++kept[static_cast<std::size_t>(i)];
     }
   }
-  while (kept.size() > 1 && kept.back() == '0')
+  while (kept.size() > 1 && kept.back() == '0') {
     kept.pop_back();
+  }
   std::string out = x < 0 ? "-" : "";
   auto n = static_cast<int>(kept.size());
   if (exponent >= -3 && exponent <= 15) {
@@ -108,8 +111,9 @@ std::string ReferenceText(double x, std::string_view separator) {
     return out;
   }
   out += kept.substr(0, 1);
-  if (n > 1)
+  if (n > 1) {
     out += std::string(separator) + kept.substr(1);
+  }
   return out + "E" + std::to_string(exponent - 1);
 }
 
@@ -134,10 +138,12 @@ TEST(FormatNumberVersusExactExpansion, RandomAndBoundaryDoubles) {
         int decimals = static_cast<int>(engine() % 30);
         double v = (static_cast<double>(k) + 0.5) / std::pow(10.0, decimals);
         int step = static_cast<int>(engine() % 5) - 2;
-        for (; step > 0; --step)
+        for (; step > 0; --step) {
           v = std::nextafter(v, 1e308);
-        for (; step < 0; ++step)
+        }
+        for (; step < 0; ++step) {
           v = std::nextafter(v, 0.0);
+        }
         x = v;
         break;
       }
@@ -148,8 +154,9 @@ TEST(FormatNumberVersusExactExpansion, RandomAndBoundaryDoubles) {
         x = std::bit_cast<double>(engine() & 0x000fffffffffffffull);  // subnormal
         break;
     }
-    if (engine() % 2 == 0)
+    if (engine() % 2 == 0) {
       x = -x;
+    }
     std::string got = FormatNumber(x, '.');
     std::string want = ReferenceText(x, ".");
     if (got != want) {
@@ -180,8 +187,9 @@ TEST(FormatNumber, ReadsBackAsTheSameText) {
   std::mt19937_64 engine(77);
   for (int i = 0; i < 30000; ++i) {
     std::string digits = std::to_string(engine() % 1000000000000000ull);  // up to 15 digits
-    while (digits.size() > 1 && digits.back() == '0')
+    while (digits.size() > 1 && digits.back() == '0') {
       digits.pop_back();
+    }
     auto decimals = static_cast<std::size_t>(engine() % (digits.size() + 1));
     std::string text;
     int sep = i % 3;
@@ -193,8 +201,9 @@ TEST(FormatNumber, ReadsBackAsTheSameText) {
       text = digits.substr(0, digits.size() - decimals) + separatorTexts[sep] +
              digits.substr(digits.size() - decimals);
     }
-    if (text == "0" + std::string(separatorTexts[sep]) + "0")
+    if (text == "0" + std::string(separatorTexts[sep]) + "0") {
       continue;
+    }
     EXPECT_EQ(FormatNumber(StoreDouble(ParseNumber(text, separators[sep])), separators[sep]), text);
   }
 }

@@ -93,8 +93,9 @@ TEST(TableArea, AllCellsOfTheAreaTable) {
       EXPECT_EQ(Show(area), kAreaTable[row][n - 1]);
       EXPECT_EQ(FormatNumber(area, ','), [&] {
         std::string s = kAreaTable[row][n - 1];
-        for (char& c : s)
+        for (char& c : s) {
           c = c == '.' ? ',' : c;
+        }
         return s;
       }());
     }
@@ -200,10 +201,12 @@ TEST(AreasVersusX87, RoundToDecimalsOnRandomValues) {
   for (int i = 0; i < 200000; ++i) {
     double x =
         std::ldexp(static_cast<double>(engine() >> 11), static_cast<int>(engine() % 80) - 70);
-    if (i % 3 == 0)
+    if (i % 3 == 0) {
       x = static_cast<double>(engine() % 1000000) / 2000.0;  // exact halves
-    if (engine() % 2 == 0)
+    }
+    if (engine() % 2 == 0) {
       x = -x;
+    }
     int places = 2 + static_cast<int>(engine() % 2);
     Extended got = RoundToDecimals(x, places);
     ASSERT_TRUE(testing::SameBits(got, testing::FromNative(NativeRoundToDecimals(x, places))))

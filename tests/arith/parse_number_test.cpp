@@ -143,8 +143,9 @@ TEST(ParseNumber, StepwiseRoundingDiffersFromCorrectRounding) {
   std::mt19937_64 engine(5);
   for (int i = 0; i < 2000; ++i) {
     std::string digits = "0.";
-    for (int k = 0; k < 60; ++k)
+    for (int k = 0; k < 60; ++k) {
       digits.push_back(static_cast<char>('0' + engine() % 10));
+    }
     double a = StoreDouble(ParseNumber(digits, '.'));
     differing += a != std::stod(digits) ? 1 : 0;
   }
@@ -162,25 +163,29 @@ struct Reference {
 Reference ReferenceValue(const std::string& digits, std::size_t fractionDigits,
                          const std::string& exponentDigits, bool exponentNegative, bool negative) {
   volatile long double acc = 0;
-  for (char c : digits)
+  for (char c : digits) {
     acc = acc * 10.0L + static_cast<long double>(c - '0');
-  if (std::isinf(acc))
+  }
+  if (std::isinf(acc)) {
     return {false, 0};
+  }
   long long exponent = 0;
   std::size_t read = 0;
   while (read < exponentDigits.size() && exponent < 500) {
     exponent = exponent * 10 + (exponentDigits[read++] - '0');
   }
-  if (read < exponentDigits.size())
+  if (read < exponentDigits.size()) {
     return {false, 0};
+  }
   long long power =
       (exponentNegative ? -exponent : exponent) - static_cast<long long>(fractionDigits);
   unsigned long long magnitude = static_cast<unsigned long long>(power < 0 ? -power : power);
   volatile long double x = acc;
   auto apply = [&](long double factor) { x = power < 0 ? x / factor : x * factor; };
   apply(testing::kPow10[magnitude % 32]);
-  if ((magnitude / 32) % 16 != 0)
+  if ((magnitude / 32) % 16 != 0) {
     apply(testing::kPow10By32[(magnitude / 32) % 16]);
+  }
   if (magnitude / 512 != 0) {
     if (magnitude / 512 < 10) {
       apply(testing::kPow10By512[magnitude / 512]);
@@ -188,8 +193,9 @@ Reference ReferenceValue(const std::string& digits, std::size_t fractionDigits,
       x = power < 0 ? 0.0L : x * HUGE_VALL;
     }
   }
-  if (std::isinf(x))
+  if (std::isinf(x)) {
     return {false, 0};
+  }
   return {true, negative ? -x : x};
 }
 
@@ -205,20 +211,24 @@ TEST(ParseNumberVersusX87, GeneratedTexts) {
       int style = below(5);
       for (int k = 0; k < length; ++k) {
         char c = static_cast<char>('0' + below(10));
-        if (style == 0)
+        if (style == 0) {
           c = '9';
-        if (style == 1 && k > 0)
+        }
+        if (style == 1 && k > 0) {
           c = below(4) == 0 ? '5' : '0';  // near decimal halves
+        }
         s.push_back(c);
       }
       return s;
     };
     auto length = [&] {
       int r = below(1000);
-      if (r == 0)
+      if (r == 0) {
         return 300 + below(5000);
-      if (r < 50)
+      }
+      if (r < 50) {
         return below(60);
+      }
       return below(20);
     };
     std::string whole = digitRun(length()), fraction = digitRun(length());
@@ -230,8 +240,9 @@ TEST(ParseNumberVersusX87, GeneratedTexts) {
       int r = below(20);
       long long e = r == 0 ? below(6000) : r < 5 ? below(520) : below(30);
       exponentDigits = (below(10) == 0 ? "0" : "") + std::to_string(e);
-      if (below(4) == 0)
+      if (below(4) == 0) {
         exponentDigits.clear();
+      }
       int s = below(3);
       exponentSign = s == 0 ? '-' : s == 1 ? '+' : 0;
       exponentNegative = exponentSign == '-';
@@ -246,13 +257,15 @@ TEST(ParseNumberVersusX87, GeneratedTexts) {
       text.push_back('+');
     }
     text += whole;
-    if (hasSeparator)
+    if (hasSeparator) {
       text += separatorTexts[sep];
+    }
     text += fraction;
     if (hasExponent) {
       text.push_back(below(2) == 0 ? 'e' : 'E');
-      if (exponentSign != 0)
+      if (exponentSign != 0) {
         text.push_back(exponentSign);
+      }
       text += exponentDigits;
     }
     text.append(static_cast<std::size_t>(below(3)), ' ');

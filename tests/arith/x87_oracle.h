@@ -106,8 +106,9 @@ class ExtendedGenerator {
     bool negative = below(2) != 0;
     int biased = biasedExponent();
     std::uint64_t sig = significand();
-    if (biased == 0)
+    if (biased == 0) {
       sig >>= 1 + below(63);  // subnormal: no integer bit
+    }
     return Extended::fromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), sig);
   }
 
@@ -116,8 +117,9 @@ class ExtendedGenerator {
     int biased = x.signExponent() & 0x7fff;
     int shift = below(3) == 0 ? below(140) : below(3);
     biased -= below(2) != 0 ? shift : -shift;
-    if (biased < 1 || biased > 0x7ffe)
+    if (biased < 1 || biased > 0x7ffe) {
       return finite();
+    }
     std::uint64_t sig = below(2) != 0 ? x.significand() ^ (bits() & 0xffff) : significand();
     sig |= 1ull << 63;
     bool negative = below(2) != 0;
