@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "grid/ui/grid_widget.h"
+#include "main_arm/ui/completing_combo_box.h"
+#include "main_arm/ui/main_arm.h"
+#include "main_arm/ui/up_down.h"
+#include "platform/application.h"
+#include "platform/glyph_button.h"
+#include "platform/locale.h"
+#include "platform/look.h"
+#include "sumarm/ui/sumarm.h"
+
+// Readable failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Error boxes land here instead of blocking the test in a modal box.
+std::vector<QString>& ShownErrors() {
+  static std::vector<QString> errors;
+  return errors;
+}
+
+void RecordError(const QString& /*caption*/, const QString& text) {
+  ShownErrors().push_back(text);
+}
+
+class MainWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QLocale::setDefault(QLocale::c());
+    platform::ReloadFormatSettings();
+  }
+
+  void SetUp() override {
+    ShownErrors().clear();
+    previousSink_ = platform::SetErrorSink(&RecordError);
+    form_ = std::make_unique<TForm1>();
+  }
+
+  void TearDown() override {
+    form_.reset();
+    platform::SetErrorSink(previousSink_);
+  }
+
+  void ShowActive() {
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  grid::CellGrid& table() { return form_->areaTable(); }
+
+  int MarkedCount() {
+    const grid::Color green = grid::ui::ToGridColor(platform::clMoneyGreen());
+    int marked = 0;
+    for (int row = 2; row <= 13; ++row) {
+      for (int col = 1; col <= 13; ++col) {
+        marked += table().cellColor(col, row) == green ? 1 : 0;
+      }
+    }
+    return marked;
+  }
+
+  // Selects the whole text of the diameter box and types `keys` into it.
+  void TypeDiameter(const QString& keys) {
+    QLineEdit* edit = form_->ComboBox2->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, keys);
+  }
+
+  platform::ErrorSink previousSink_ = nullptr;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(MainWindow, FrameAndControlGeometry) {
+  EXPECT_TRUE(form_->windowTitle().startsWith(QStringLiteral("Tessaro Lite v.6.0 ")));
+  EXPECT_EQ(form_->size(), QSize(577, 372));
+  EXPECT_EQ(form_->minimumSize(), QSize(577, 372));
+  EXPECT_EQ(form_->maximumSize(), QSize(577, 372));
+  const Qt::WindowFlags flags = form_->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(form_->windowIcon().isNull());
+  EXPECT_EQ(form_->palette().color(QPalette::Window), platform::clBtnFace());
+  EXPECT_EQ(form_->font().pixelSize(), 11);
+
+  struct Control {
+    QWidget* widget;
+    QRect geometry;
+    bool visible;
+  };
+  const Control controls[] = {
+      {form_->StringGrid1, {8, 4, 572, 315}, true}, {form_->Asfilter_Edit, {8, 325, 49, 21}, true},
+      {form_->CheckBox7, {8, 349, 73, 17}, true},   {form_->br_Edit, {77, 325, 47, 21}, true},
+      {form_->UpDown1, {124, 325, 16, 21}, true},   {form_->ComboBox2, {145, 325, 44, 21}, true},
+      {form_->As_Edit, {195, 325, 42, 21}, true},   {form_->ScrollBar1, {90, 352, 98, 17}, false},
+      {form_->CheckBox1, {243, 325, 97, 17}, true}, {form_->CheckBox6, {243, 348, 97, 17}, true},
+      {form_->BitBtn12, {346, 325, 105, 44}, true}, {form_->BitBtn1, {457, 325, 48, 44}, true},
+      {form_->BitBtn5, {518, 325, 48, 44}, true},
+  };
+  for (const Control& control : controls) {
+    EXPECT_EQ(control.widget->geometry(), control.geometry)
+        << control.widget->objectName().toStdString();
+    EXPECT_EQ(control.widget->isVisibleTo(form_.get()), control.visible)
+        << control.widget->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindow, CaptionsAndStartTexts) {
+  EXPECT_EQ(form_->CheckBox7->text(), QStringLiteral("маркирай"));
+  EXPECT_EQ(form_->CheckBox1->text(), QStringLiteral("Винаги отгоре "));
+  EXPECT_EQ(form_->CheckBox6->text(), QStringLiteral("Прозрачност"));
+  EXPECT_EQ(form_->BitBtn12->text(), QStringLiteral("Калкулатор"));
+  EXPECT_TRUE(form_->BitBtn1->text().isEmpty());
+  EXPECT_TRUE(form_->BitBtn5->text().isEmpty());
+  EXPECT_FALSE(form_->BitBtn12->glyph().isNull());
+  EXPECT_FALSE(form_->BitBtn1->glyph().isNull());
+  EXPECT_FALSE(form_->BitBtn5->glyph().isNull());
+  EXPECT_EQ(form_->Asfilter_Edit->text(), QStringLiteral("10.57"));
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("5"));
+  EXPECT_EQ(form_->ComboBox2->currentText(), QStringLiteral("10"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("3.93"));
+  QStringList items;
+  for (int i = 0; i < form_->ComboBox2->count(); ++i) {
+    items << form_->ComboBox2->itemText(i);
+  }
+  EXPECT_EQ(items.join(' '), QStringLiteral("10 12 14 16 18 20 22 25 32"));
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
+  EXPECT_FALSE(form_->CheckBox6->isChecked());
+  EXPECT_FALSE(form_->CheckBox7->isChecked());
+  EXPECT_EQ(form_->ScrollBar1->minimum(), 50);
+  EXPECT_EQ(form_->ScrollBar1->maximum(), 255);
+  EXPECT_EQ(form_->ScrollBar1->value(), 70);
+  EXPECT_EQ(form_->UpDown1->minimum(), 1);
+  EXPECT_EQ(form_->UpDown1->maximum(), 1000);
+  EXPECT_EQ(form_->UpDown1->position(), 5);
+  // The table is filled and striped by banding, with no own colours.
+  EXPECT_EQ(table().cell(1, 2), "0.332");
+  EXPECT_EQ(table().cell(12, 13), "96.51");
+  EXPECT_TRUE(table().bandingActive());
+  EXPECT_EQ(table().background(3, 2), grid::ui::ToGridColor(platform::cl3DLight()));
+  EXPECT_EQ(table().background(3, 3), grid::ui::ToGridColor(platform::clWindow()));
+}
+
+TEST_F(MainWindow, TabCyclesOnlyThroughTheTabStops) {
+  ShowActive();
+  const auto cycle = [this] {
+    std::vector<QString> names;
+    form_->Asfilter_Edit->setFocus();
+    for (int i = 0; i < 6; ++i) {
+      QWidget* focused = QApplication::focusWidget();
+      names.push_back(focused != nullptr ? focused->objectName() : QStringLiteral("none"));
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return QStringList(names.begin(), names.end()).join(' ');
+  };
+  EXPECT_EQ(cycle(), QStringLiteral("Asfilter_Edit CheckBox7 StringGrid1 BitBtn5 Asfilter_Edit "
+                                    "CheckBox7"));
+  form_->CheckBox6->click();  // shows the opacity scroll bar
+  EXPECT_EQ(cycle(), QStringLiteral("Asfilter_Edit CheckBox7 StringGrid1 ScrollBar1 BitBtn5 "
+                                    "Asfilter_Edit"));
+}
+
+TEST_F(MainWindow, MarkingFollowsTheCheckBox) {
+  form_->CheckBox7->click();
+  EXPECT_TRUE(form_->CheckBox7->isChecked());
+  EXPECT_FALSE(table().bandingActive());
+  EXPECT_EQ(MarkedCount(), 75);  // areas above 10.57
+  // The required area is read only when ticking.
+  form_->Asfilter_Edit->setText(QStringLiteral("50"));
+  EXPECT_EQ(MarkedCount(), 75);
+
+  form_->CheckBox7->click();
+  EXPECT_TRUE(table().bandingActive());
+  EXPECT_EQ(MarkedCount(), 0);
+  EXPECT_EQ(table().cellColor(1, 3), grid::ui::ToGridColor(platform::clWindow()));
+
+  form_->CheckBox7->click();
+  EXPECT_EQ(MarkedCount(), 12);  // areas above 50
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, FailedMarkingIsShownAndLeavesTheBoxTicked) {
+  form_->Asfilter_Edit->setText(QStringLiteral("10,57"));
+  form_->CheckBox7->click();
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0], QStringLiteral("'10,57' is not a valid floating point value."));
+  EXPECT_TRUE(form_->CheckBox7->isChecked());
+  EXPECT_FALSE(table().bandingActive());
+  EXPECT_EQ(MarkedCount(), 0);
+
+  form_->CheckBox7->click();
+  EXPECT_FALSE(form_->CheckBox7->isChecked());
+  EXPECT_TRUE(table().bandingActive());
+  EXPECT_EQ(MarkedCount(), 0);
+  EXPECT_EQ(ShownErrors().size(), 1u);
+}
+
+TEST_F(MainWindow, QuickCalculatorThroughTheDiameterBox) {
+  ShowActive();
+  struct Step {
+    const char* what;
+    QString count;  // typed into br_Edit first; empty keeps it
+    QString keys;   // typed over the whole text of the diameter box
+    QString diameter;
+    QString area;
+  };
+  const Step steps[] = {
+      {"no item begins with 6", {}, "6", "6", "1.41"},
+      {"2 completes to 20", {}, "2", "20", "15.71"},
+      {"25 typed in full", {}, "25", "25", "24.54"},
+      {"typed count applies at the next change", "960", "2", "20", "3015.93"},
+      {"rounding boundary", "320", "25", "25", "1570.79"},
+      {"fractional count", "2.5", "10", "10", "1.96"},
+      {"zero count", "0", "12", "12", "0"},
+      {"negative count", "-5", "10", "10", "-3.93"},
+  };
+  for (const Step& step : steps) {
+    if (!step.count.isEmpty()) {
+      form_->br_Edit->setText(step.count);
+    }
+    TypeDiameter(step.keys);
+    EXPECT_EQ(form_->ComboBox2->currentText(), step.diameter) << step.what;
+    EXPECT_EQ(form_->As_Edit->text(), step.area) << step.what;
+  }
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, EveryDiameterBoxChangeRecomputesOnce) {
+  ShowActive();
+  int changes = 0;
+  QObject::connect(form_->ComboBox2, &main_arm::ui::CompletingComboBox::changed,
+                   [&changes] { ++changes; });
+  TypeDiameter(QStringLiteral("2"));  // one keystroke, completed: one change
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form_->ComboBox2->lineEdit()->selectedText(), QStringLiteral("0"));
+  QTest::keyClick(form_->ComboBox2->lineEdit(), Qt::Key_Backspace);  // deletes the "0"
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(form_->ComboBox2->currentText(), QStringLiteral("2"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("0.16"));
+  QTest::keyClick(form_->ComboBox2->lineEdit(), Qt::Key_Backspace);  // empty: an error
+  EXPECT_EQ(changes, 3);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0], QStringLiteral("'' is not a valid floating point value."));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("0.16"));
+  // Choosing an item from the list.
+  form_->ComboBox2->setCurrentIndex(8);
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("40.21"));  // 5 bars of 32 mm
+}
+
+TEST_F(MainWindow, BadCountIsQuotedFirstAndKeepsTheResult) {
+  ShowActive();
+  form_->br_Edit->setText(QStringLiteral("abc"));
+  TypeDiameter(QStringLiteral("x"));
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0], QStringLiteral("'abc' is not a valid floating point value."));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("3.93"));
+}
+
+TEST_F(MainWindow, SpinnerStepsTheCountAndRecomputes) {
+  ShowActive();
+  form_->UpDown1->upButton()->click();
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("6"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("4.71"));
+
+  // Typing a count recomputes nothing; the next step starts from it.
+  form_->br_Edit->setFocus();
+  form_->br_Edit->selectAll();
+  QTest::keyClicks(form_->br_Edit, QStringLiteral("7"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("4.71"));
+  QTest::keyClick(form_->br_Edit, Qt::Key_Up);
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("8"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("6.28"));
+  QTest::keyClick(form_->br_Edit, Qt::Key_Down);
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("7"));
+
+  // The limits: nothing changes and nothing is recomputed beyond them.
+  form_->br_Edit->setText(QStringLiteral("999"));
+  form_->ComboBox2->setCurrentIndex(8);  // 32 mm
+  form_->UpDown1->upButton()->click();
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("1000"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("8042.47"));
+  form_->As_Edit->setText(QStringLiteral("typed"));
+  form_->UpDown1->upButton()->click();
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("1000"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("typed"));
+
+  form_->br_Edit->setText(QStringLiteral("1"));
+  form_->UpDown1->downButton()->click();
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("1"));
+  EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("typed"));
+
+  // A text that is no count in range steps from the last position.
+  form_->br_Edit->setText(QStringLiteral("2.5"));
+  form_->UpDown1->downButton()->click();
+  EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("999"));
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, StayOnTopFollowsTheCheckBox) {
+  ShowActive();
+  const QPoint where = form_->pos();
+  form_->CheckBox1->click();
+  EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->pos(), where);
+  form_->CheckBox1->click();
+  EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->pos(), where);
+}
+
+TEST_F(MainWindow, AboutUnticksStayOnTopWithoutASecondClick) {
+  QDialog about;
+  form_->setAboutForm(&about);
+  ShowActive();
+  int stayOnTopClicks = 0;
+  QObject::connect(form_->CheckBox1, &QCheckBox::toggled, [&] { ++stayOnTopClicks; });
+
+  for (const bool ticked : {true, false}) {
+    stayOnTopClicks = 0;
+    if (ticked) {
+      form_->CheckBox1->click();
+      ASSERT_EQ(stayOnTopClicks, 1);
+    }
+    bool wasNormalWhileShown = false;
+    QTimer::singleShot(0, &about, [&] {
+      wasNormalWhileShown = !form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                            !form_->CheckBox1->isChecked() && about.isVisible();
+      about.reject();
+    });
+    form_->BitBtn1->click();
+    EXPECT_TRUE(wasNormalWhileShown) << "ticked before: " << ticked;
+    EXPECT_FALSE(form_->CheckBox1->isChecked());
+    EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(stayOnTopClicks, ticked ? 2 : 0) << "ticked before: " << ticked;
+  }
+}
+
+TEST_F(MainWindow, CalculatorButtonShowsTheSpecificationWindowAndUnticksStayOnTop) {
+  TSumarm_Form specification;
+  form_->setSumarmForm(&specification);
+  ShowActive();
+  int stayOnTopClicks = 0;
+  QObject::connect(form_->CheckBox1, &QCheckBox::toggled, [&] { ++stayOnTopClicks; });
+
+  form_->CheckBox1->click();
+  form_->BitBtn12->click();
+  EXPECT_TRUE(specification.isVisible());
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
+  EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(stayOnTopClicks, 2);
+
+  // Already open: only brought to the front; the box, unticked, raises no click.
+  form_->BitBtn12->click();
+  EXPECT_TRUE(specification.isVisible());
+  EXPECT_EQ(stayOnTopClicks, 2);
+  // Translucency is the main window's own.
+  form_->CheckBox6->click();
+  EXPECT_DOUBLE_EQ(specification.windowOpacity(), 1.0);
+}
+
+TEST_F(MainWindow, DoubleClickTransfersTheBarGroupToTheHiddenSheet) {
+  TSumarm_Form specification;
+  form_->setSumarmForm(&specification);
+  ShowActive();
+  grid::CellGrid& sheet = specification.sheet();
+  const int rowsBefore = sheet.rowCount();
+  ASSERT_EQ(sheet.current().row, 1);
+
+  // 5 bars of 12 mm, then 3 bars of 16 mm, by real double-clicks on the table.
+  struct Transfer {
+    int col;
+    int row;
+    const char* texts[5];  // sheet columns 0 … 4
+  };
+  const Transfer transfers[] = {
+      {5, 5, {"5", "12", "1", "5.65", "0.89"}},
+      {3, 7, {"3", "16", "1", "6.03", "1.58"}},
+  };
+  int sheetRow = 1;
+  for (const Transfer& transfer : transfers) {
+    form_->StringGrid1->scrollTo(transfer.col, transfer.row);
+    const QPoint centre = form_->StringGrid1->cellRect(transfer.col, transfer.row).center();
+    QWidget* viewport = form_->StringGrid1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(table().current(), (grid::CellPos{transfer.col, transfer.row}));
+    for (int col = 0; col < 5; ++col) {
+      EXPECT_EQ(sheet.cell(col, sheetRow), transfer.texts[col])
+          << "sheet (" << col << ", " << sheetRow << ")";
+    }
+    ++sheetRow;
+    EXPECT_EQ(sheet.current(), (grid::CellPos{1, sheetRow}));
+  }
+  EXPECT_EQ(sheet.rowCount(), rowsBefore + 2);
+  EXPECT_FALSE(specification.isVisible());
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, TranslucencyFollowsTheCheckBoxAndTheScrollBar) {
+  ShowActive();
+  form_->CheckBox6->click();
+  EXPECT_TRUE(form_->ScrollBar1->isVisible());
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 70 / 255.0);
+
+  form_->ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 71 / 255.0);
+  form_->ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 81 / 255.0);
+  form_->ScrollBar1->setValue(10);
+  EXPECT_EQ(form_->ScrollBar1->value(), 50);
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 50 / 255.0);
+  form_->ScrollBar1->setValue(300);
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 1.0);
+  form_->ScrollBar1->setValue(120);
+
+  form_->CheckBox6->click();
+  EXPECT_FALSE(form_->ScrollBar1->isVisible());
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 1.0);
+
+  form_->CheckBox6->click();  // the last level, not 70
+  EXPECT_TRUE(form_->ScrollBar1->isVisible());
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 120 / 255.0);
+
+  // Independent of stay-on-top.
+  form_->CheckBox1->click();
+  EXPECT_DOUBLE_EQ(form_->windowOpacity(), 120 / 255.0);
+}
+
+TEST_F(MainWindow, CloseButtonClosesTheWindow) {
+  ShowActive();
+  form_->BitBtn5->click();
+  EXPECT_FALSE(form_->isVisible());
+}
+
+TEST(MainWindowStart, SplashHookRunsBeforeTheTableIsFilled) {
+  QLocale::setDefault(QLocale::c());
+  platform::ReloadFormatSettings();
+  int windowsAtHook = 0;
+  bool emptyAtHook = false;
+  auto form = std::make_unique<TForm1>([&] {
+    // The window and its controls exist, its table is not yet filled.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* built = qobject_cast<TForm1*>(window); built != nullptr) {
+        ++windowsAtHook;
+        emptyAtHook = built->StringGrid1 != nullptr && built->areaTable().cell(1, 2).empty();
+      }
+    }
+  });
+  EXPECT_EQ(windowsAtHook, 1);
+  EXPECT_TRUE(emptyAtHook);
+  EXPECT_EQ(form->areaTable().cell(13, 12), "4.86");
+}
+
+TEST(MainWindowStart, CommaSeparatorRewritesTheStartTexts) {
+  QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+  platform::ReloadFormatSettings();
+  ASSERT_EQ(platform::DecimalSeparator(), U',');
+  TForm1 form;
+  EXPECT_EQ(form.Asfilter_Edit->text(), QStringLiteral("10,57"));
+  EXPECT_EQ(form.As_Edit->text(), QStringLiteral("3,93"));
+  EXPECT_EQ(form.areaTable().cell(0, 2), "6,5");
+  EXPECT_EQ(form.areaTable().cell(12, 13), "96,51");
+  form.CheckBox7->click();
+  int marked = 0;
+  for (int row = 2; row <= 13; ++row) {
+    for (int col = 1; col <= 12; ++col) {
+      marked += form.areaTable().cellColor(col, row).has_value() ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(marked, 75);
+  QLocale::setDefault(QLocale::c());
+  platform::ReloadFormatSettings();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Also when the test list is read at build time, where there is no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
