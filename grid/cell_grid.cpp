@@ -25,9 +25,10 @@ CellRange Spanning(CellRange a, CellRange b) {
 
 CellGrid::CellGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
     : colCount_(std::max(1, colCount)),
+      cells_(colCount_),
       fixedCols_(std::clamp(fixedCols, 0, colCount_ - 1)),
       colWidths_(static_cast<std::size_t>(colCount_), defaultColWidth_) {
-  rows_.resize(static_cast<std::size_t>(std::max(1, rowCount)), Row{{}, defaultRowHeight_});
+  rows_.resize(static_cast<std::size_t>(std::max(1, rowCount)), Row{NoSlot, defaultRowHeight_});
   fixedRows_ = std::clamp(fixedRows, 0, this->rowCount() - 1);
   current_ = {fixedCols_, fixedRows_};
   selection_ = SingleCell(current_);
@@ -50,13 +51,7 @@ void CellGrid::setColCount(int count) {
   }
   const CellPos oldCurrent = current_;
   const CellRange oldSelection = selection_;
-  if (count < colCount_) {
-    for (Row& row : rows_) {
-      if (row.cells.size() > static_cast<std::size_t>(count)) {
-        row.cells.resize(static_cast<std::size_t>(count));
-      }
-    }
-  }
+  cells_.setWidth(count);
   colCount_ = count;
   colWidths_.resize(static_cast<std::size_t>(count), defaultColWidth_);
   fixedCols_ = std::min(fixedCols_, colCount_ - 1);
@@ -74,7 +69,10 @@ void CellGrid::setRowCount(int count) {
   const CellPos oldCurrent = current_;
   const CellRange oldSelection = selection_;
   const int oldFixedRows = fixedRows_;
-  rows_.resize(static_cast<std::size_t>(count), Row{{}, defaultRowHeight_});
+  if (count < oldCount) {
+    releaseRows(count, oldCount - 1);
+  }
+  rows_.resize(static_cast<std::size_t>(count), Row{NoSlot, defaultRowHeight_});
   fixedRows_ = std::min(fixedRows_, count - 1);
   clampCurrentAndSelection();
   if (count > oldCount) {
@@ -124,35 +122,34 @@ void CellGrid::setFixedRows(int count) {
 
 // --- texts ----------------------------------------------------------------------------
 
-bool CellGrid::contains(int col, int row) const {
-  return col >= 0 && col < colCount_ && row >= 0 && row < rowCount();
+CellGrid::Cell& CellGrid::materialise(int col, int row) {
+  int& slot = rows_[static_cast<std::size_t>(row)].slot;
+  if (slot == NoSlot) {
+    slot = cells_.acquire();
+  }
+  return cells_.at(slot, col);
 }
 
-CellGrid::Cell* CellGrid::materialise(int col, int row) {
-  auto& cells = rows_[static_cast<std::size_t>(row)].cells;
-  if (cells.size() <= static_cast<std::size_t>(col)) {
-    // Whole rows at once: a row that gets one text usually gets its neighbours too.
-    cells.resize(static_cast<std::size_t>(colCount_));
+void CellGrid::releaseRows(int first, int last) {
+  for (int r = first; r <= last; ++r) {
+    int& slot = rows_[static_cast<std::size_t>(r)].slot;
+    if (slot != NoSlot) {
+      cells_.release(slot);
+      slot = NoSlot;
+    }
   }
-  return &cells[static_cast<std::size_t>(col)];
 }
 
 const std::string& CellGrid::cell(int col, int row) const {
-  if (!contains(col, row)) {
-    return EmptyText();
-  }
-  const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
-  if (static_cast<std::size_t>(col) >= cells.size()) {
-    return EmptyText();
-  }
-  return cells[static_cast<std::size_t>(col)].text;
+  const Cell* found = findCell(col, row);
+  return found == nullptr ? EmptyText() : found->text;
 }
 
 void CellGrid::setCell(int col, int row, std::string text) {
   if (!contains(col, row) || cell(col, row) == text) {
     return;
   }
-  materialise(col, row)->text = std::move(text);
+  materialise(col, row).text = std::move(text);
   notify({GridChange::Kind::Cells, {col, row, col, row}});
 }
 
@@ -197,21 +194,15 @@ void CellGrid::clampCurrentAndSelection() {
 // --- colours --------------------------------------------------------------------------
 
 std::optional<Color> CellGrid::cellColor(int col, int row) const {
-  if (!contains(col, row)) {
-    return std::nullopt;
-  }
-  const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
-  if (static_cast<std::size_t>(col) >= cells.size()) {
-    return std::nullopt;
-  }
-  return cells[static_cast<std::size_t>(col)].color;
+  const Cell* found = findCell(col, row);
+  return found == nullptr ? std::nullopt : found->color;
 }
 
 void CellGrid::setCellColor(int col, int row, std::optional<Color> color) {
   if (!contains(col, row) || cellColor(col, row) == color) {
     return;
   }
-  materialise(col, row)->color = color;
+  materialise(col, row).color = color;
   notify({GridChange::Kind::Cells, {col, row, col, row}});
 }
 
@@ -348,7 +339,7 @@ void CellGrid::insertRows(int position, int count) {
   // The fixed count stays: rows inserted among the fixed rows push the last fixed ones into
   // the body, and the current cell keeps its numbers, so it never lands on a fixed row.
   rows_.insert(rows_.begin() + position, static_cast<std::size_t>(count),
-               Row{{}, defaultRowHeight_});
+               Row{NoSlot, defaultRowHeight_});
   notify({GridChange::Kind::RowsInserted, {}, position, count});
 }
 
@@ -366,12 +357,13 @@ void CellGrid::removeSelectedRows() {
   const int removed = bottom - firstRemoved + 1;
   bool firstEmptied = false;
   if (keepFirst) {
-    for (Cell& cell : rows_.front().cells) {
-      firstEmptied = firstEmptied || !cell.text.empty() || cell.color.has_value();
+    for (int c = 0; c < colCount_; ++c) {
+      firstEmptied = firstEmptied || !cell(c, 0).empty() || cellColor(c, 0).has_value();
     }
-    rows_.front().cells.clear();
+    releaseRows(0, 0);
   }
   if (removed > 0) {
+    releaseRows(firstRemoved, bottom);
     rows_.erase(rows_.begin() + firstRemoved, rows_.begin() + bottom + 1);
   }
   // With the body gone, the last remaining row stops being fixed so that a row can still
@@ -424,19 +416,26 @@ void CellGrid::clear() {
   int firstChanged = -1;
   int lastChanged = -1;
   for (int r = 0; r < rowCount(); ++r) {
-    auto& cells = rows_[static_cast<std::size_t>(r)].cells;
-    bool rowChanged = false;
+    int& slot = rows_[static_cast<std::size_t>(r)].slot;
+    if (slot == NoSlot) {
+      continue;
+    }
+    bool hadText = false;
     bool keepsColour = false;
-    for (Cell& cell : cells) {
-      rowChanged = rowChanged || !cell.text.empty();
+    for (int c = 0; c < colCount_; ++c) {
+      const Cell& cell = cells_.at(slot, c);
+      hadText = hadText || !cell.text.empty();
       keepsColour = keepsColour || cell.color.has_value();
-      cell.text.clear();
-      cell.text.shrink_to_fit();
     }
-    if (!keepsColour) {
-      std::vector<Cell>().swap(cells);
+    if (keepsColour) {
+      for (int c = 0; c < colCount_; ++c) {
+        std::string().swap(cells_.at(slot, c).text);
+      }
+    } else {
+      cells_.release(slot);  // emptied when it is next used
+      slot = NoSlot;
     }
-    if (rowChanged) {
+    if (hadText) {
       if (firstChanged < 0) {
         firstChanged = r;
       }

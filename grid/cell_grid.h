@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/slot_store.h"
+
 namespace grid {
 
 struct Color {
@@ -153,15 +155,16 @@ class CellGrid {
   void removeObserver(int id);
 
  private:
-  // A row owns its cells and its height, so both move with it. Cells are materialised
-  // lazily: a row that was never written holds no cells at all, and `cells` never grows
-  // beyond colCount(); a missing cell reads as the empty text without an own colour.
+  // A row is a slot number and a height, so rows shift as small plain values and a row's
+  // cells and height move with it. Only a row that was ever written has a slot; a missing
+  // slot reads as empty texts without own colours.
   struct Cell {
     std::string text;
     std::optional<Color> color;
   };
+  static constexpr int NoSlot = -1;
   struct Row {
-    std::vector<Cell> cells;
+    int slot = NoSlot;
     int height = 0;
   };
   struct ObserverEntry {
@@ -169,14 +172,26 @@ class CellGrid {
     std::shared_ptr<const Observer> observer;
   };
 
-  bool contains(int col, int row) const;
-  Cell* materialise(int col, int row);
+  bool contains(int col, int row) const {
+    return col >= 0 && col < colCount_ && row >= 0 && row < static_cast<int>(rows_.size());
+  }
+  // Null for a cell outside the grid or in a row that was never written.
+  const Cell* findCell(int col, int row) const {
+    if (!contains(col, row)) {
+      return nullptr;
+    }
+    const int slot = rows_[static_cast<std::size_t>(row)].slot;
+    return slot == NoSlot ? nullptr : &cells_.at(slot, col);
+  }
+  Cell& materialise(int col, int row);
+  void releaseRows(int first, int last);
   void clampCurrentAndSelection();
   void notify(const GridChange& change);
   void notifyCurrentMoved(CellPos oldCurrent, CellRange oldSelection);
 
   std::vector<Row> rows_;
   int colCount_ = 1;
+  SlotStore<Cell> cells_{1};
   int fixedCols_ = 0;
   int fixedRows_ = 0;
   CellPos current_{};

@@ -63,35 +63,26 @@ bool IsDigit(char32_t c) {
   return c >= U'0' && c <= U'9';
 }
 
-std::size_t CountCharacters(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); pos += DecodeAt(text, pos).length) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
-std::string LenientNumberText(std::string_view text, NumberLocale locale) {
+void LenientNumberText(std::string_view text, NumberLocale locale, std::string& number) {
+  number.clear();
   bool negative = text.size() >= 2 && text.front() == '(' && text.back() == ')';
 
   std::size_t pos = 0;
-  std::size_t remaining = CountCharacters(text);
-  while (remaining >= 2) {
+  while (pos < text.size()) {
     const Decoded c = DecodeAt(text, pos);
-    if (IsDigit(c.code) || c.code == locale.thousandsSeparator ||
+    const bool isLast = pos + c.length >= text.size();
+    if (isLast || IsDigit(c.code) || c.code == locale.thousandsSeparator ||
         c.code == locale.decimalSeparator || c.code == U'e' || c.code == U'E') {
-      break;
+      break;  // the last character always stays
     }
     if (c.code == U'-') {
       negative = true;
     }
     pos += c.length;
-    --remaining;
   }
 
-  std::string number;
   if (negative) {
     number.push_back('-');
   }
@@ -112,6 +103,11 @@ std::string LenientNumberText(std::string_view text, NumberLocale locale) {
       break;
     }
   }
+}
+
+std::string LenientNumberText(std::string_view text, NumberLocale locale) {
+  std::string number;
+  LenientNumberText(text, locale, number);
   return number;
 }
 

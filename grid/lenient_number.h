@@ -20,5 +20,7 @@ namespace grid {
 // "1.2.3" (the caller leaves such a cell out). Bytes that are not valid UTF-8 are taken as
 // characters of their own that match no separator.
 std::string LenientNumberText(std::string_view text, NumberLocale locale);
+// The same into `number`, reusing its storage: a column total reads many cells.
+void LenientNumberText(std::string_view text, NumberLocale locale, std::string& number);
 
 }  // namespace grid
