@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "arith/arith.h"
@@ -150,6 +151,41 @@ TEST(ParseNumber, StepwiseRoundingDiffersFromCorrectRounding) {
     differing += a != std::stod(digits) ? 1 : 0;
   }
   EXPECT_GT(differing, 0);
+}
+
+// Short texts over the characters that matter, against the grammar written as a regular
+// expression; an exponent is read only while its value stays below 500.
+TEST(ParseNumber, AcceptsExactlyTheGrammar) {
+  const std::regex grammar(R"(^ *[+-]?(?:[0-9]+(?:,[0-9]*)?|,[0-9]*)(?:[eE][+-]?([0-9]*))? *$)");
+  const char alphabet[] = "0123456789+-eE., \tx";
+  std::mt19937_64 engine(31);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(engine() % 9, ' ');
+    for (char& c : text)
+      c = alphabet[engine() % (sizeof alphabet - 1)];
+    std::smatch match;
+    bool expected = std::regex_match(text, match, grammar);
+    if (expected) {
+      std::string exponentDigits = match[1].str();
+      long long exponent = 0;
+      std::size_t read = 0;
+      while (read < exponentDigits.size() && exponent < 500) {
+        exponent = exponent * 10 + (exponentDigits[read++] - '0');
+      }
+      expected = read == exponentDigits.size();
+      if (exponent > 4900) {
+        continue;  // may leave the extended range: covered by the range tests
+      }
+    }
+    bool accepted = true;
+    try {
+      ParseNumber(text, ',');
+    } catch (const EConvertError& e) {
+      accepted = false;
+      ASSERT_EQ(e.message(), Message(text));
+    }
+    ASSERT_EQ(accepted, expected) << "'" << text << "'";
+  }
 }
 
 #if defined(ARITH_HAVE_X87_ORACLE)
