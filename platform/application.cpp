@@ -19,8 +19,13 @@ void ShowErrorText(const std::string& message) {
     errorSink(ApplicationTitle(), text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
-                  QApplication::activeWindow());
+  // Over the active window, unless that is the splash: it destroys itself on its timer,
+  // which may tick while the box is up, and would take the box with it.
+  QWidget* owner = QApplication::activeWindow();
+  if (owner != nullptr && owner->windowType() == Qt::SplashScreen) {
+    owner = nullptr;
+  }
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, owner);
   // Every window of the program stays disabled until the box is dismissed.
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

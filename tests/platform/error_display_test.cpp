@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include "arith/arith.h"
 #include "platform/application.h"
+#include "platform/splash_screen.h"
 
 namespace {
 
@@ -172,6 +174,27 @@ TEST(ShowException, ShowsAnApplicationModalCriticalBoxWithOneOk) {
   });
   platform::ShowException(std::runtime_error("'x' is not a valid floating point value"));
   EXPECT_TRUE(inspected);
+}
+
+TEST(ShowException, BoxSurvivesTheSplashGoingWhileItIsUp) {
+  // An error in the main window's creation handler comes up while the splash shows; the
+  // splash's timer may destroy it before the box is answered.
+  QPointer<platform::SplashScreen> splash = new platform::SplashScreen();
+  splash->setSleepFunction([](int) {});
+  splash->showAndFadeIn();
+  splash->activateWindow();
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    splash->fadeOutAndClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    answered = true;
+    box->button(QMessageBox::Ok)->click();
+  });
+  platform::ShowException(std::runtime_error("FormCreate failed"));
+  EXPECT_TRUE(answered);
 }
 
 }  // namespace
