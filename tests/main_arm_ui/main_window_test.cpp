@@ -126,6 +126,17 @@ TEST_F(MainWindow, FrameAndControlGeometry) {
   }
 }
 
+TEST_F(MainWindow, WholeTableFitsWithoutScrollBars) {
+  ShowActive();
+  EXPECT_FALSE(form_->StringGrid1->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(form_->StringGrid1->horizontalScrollBar()->isVisible());
+  // The last cell lies wholly inside the view; the view's own right edge is cut off.
+  const QRect last = form_->StringGrid1->cellRect(13, 13);
+  EXPECT_EQ(last.size(), QSize(44, 22));
+  EXPECT_TRUE(form_->StringGrid1->viewport()->rect().contains(last));
+  EXPECT_GT(form_->StringGrid1->geometry().right(), form_->rect().right());
+}
+
 TEST_F(MainWindow, CaptionsAndStartTexts) {
   EXPECT_EQ(form_->CheckBox7->text(), QStringLiteral("маркирай"));
   EXPECT_EQ(form_->CheckBox1->text(), QStringLiteral("Винаги отгоре "));
