@@ -1,6 +1,7 @@
 #include "sumarm/ui/workbook_commands.h"
 
 #include "arith/arith.h"
+#include "platform/locale.h"
 
 #if __has_include("sumarm/workbook.h")
 #include "sumarm/workbook.h"
@@ -17,12 +18,23 @@ QString OverwriteQuestion(const QString& path) {
 
 #if TESSARO_HAVE_WORKBOOK
 
+namespace {
+
+// The user's separators and currency symbol as they are now.
+xls::FormatLocale WorkbookLocale() {
+  const platform::FormatSettings& settings = platform::CurrentFormatSettings();
+  return {settings.decimalSeparator, settings.thousandSeparator,
+          settings.currencySymbol.toStdString()};
+}
+
+}  // namespace
+
 void SaveSheetWorkbook(const grid::CellGrid& sheet, const QString& path) {
-  sumarm::SaveWorkbook(sheet, path.toStdString());
+  sumarm::SaveWorkbook(sheet, path.toStdString(), WorkbookLocale());
 }
 
 void LoadSheetWorkbook(grid::CellGrid& sheet, const QString& path) {
-  sumarm::LoadWorkbook(sheet, path.toStdString());
+  sumarm::LoadWorkbook(sheet, path.toStdString(), WorkbookLocale());
 }
 
 #else
