@@ -67,7 +67,10 @@ TForm1::TForm1(std::function<void()> afterDesignLoaded, QWidget* parent)
   platform::Guard([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The grid view watches the table, which goes before QWidget deletes the children.
+  delete StringGrid1;
+}
 
 void TForm1::buildControls() {
   setObjectName(QStringLiteral("Form1"));
