@@ -75,6 +75,8 @@ TSumarm_Form::TSumarm_Form(QWidget* mainWindow)
   look.setColor(QPalette::Window, platform::clBtnFace());
   setPalette(look);
   setAutoFillBackground(true);
+  // Closing only hides it; it must never be what keeps the program running or ends it.
+  setAttribute(Qt::WA_QuitOnClose, false);
 
   buildControls();
   setTabOrder();
