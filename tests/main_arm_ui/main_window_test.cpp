@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -460,10 +461,28 @@ TEST_F(MainWindow, TranslucencyFollowsTheCheckBoxAndTheScrollBar) {
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 120 / 255.0);
 }
 
-TEST_F(MainWindow, CloseButtonClosesTheWindow) {
+TEST_F(MainWindow, ClosingEndsTheRunAlsoWhileTheSpecificationWindowIsOpen) {
+  TSumarm_Form specification;
+  form_->setSumarmForm(&specification);
   ShowActive();
-  form_->BitBtn5->click();
+  form_->BitBtn12->click();
+  ASSERT_TRUE(specification.isVisible());
+  QTimer::singleShot(0, form_.get(), [this] { form_->BitBtn5->click(); });
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // the run did not end
+  EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(MainWindow, FirstShowCentresTheWindowInTheWorkArea) {
+  ShowActive();
+  const QRect workArea = form_->screen()->availableGeometry();
+  const QPoint offset = form_->frameGeometry().center() - workArea.center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+  // Later showings keep the place the window was put.
+  form_->hide();
+  form_->move(workArea.topLeft() + QPoint(10, 20));
+  form_->show();
+  EXPECT_EQ(form_->pos(), workArea.topLeft() + QPoint(10, 20));
 }
 
 TEST(MainWindowStart, SplashHookRunsBeforeTheTableIsFilled) {
