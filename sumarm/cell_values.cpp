@@ -258,9 +258,10 @@ std::string WithLineFeeds(std::string_view text) {
   return out;
 }
 
+// General, and the text format "@", which shows a number as General does.
 bool IsGeneralFormat(std::string_view code) {
   code = TrimBlanks(code);
-  return code.empty() || EqualsIgnoringAsciiCase(code, "General");
+  return code.empty() || code == "@" || EqualsIgnoringAsciiCase(code, "General");
 }
 
 }  // namespace

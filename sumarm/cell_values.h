@@ -37,9 +37,9 @@ SavedValue SavedValueFromText(std::string_view cellText, const xls::FormatLocale
 // xls::FormulaError for a formula that cannot be compiled.
 xls::Formula CompileSheetFormula(std::string_view formulaText);
 
-// The sheet text of a worksheet number under its number format: General gives the number
-// rules' own text (so the compute commands read it again); other formats as a spreadsheet
-// shows them.
+// The sheet text of a worksheet number under its number format: General (and the text
+// format "@") gives the number rules' own text, so the compute commands read it again; other
+// formats give what a spreadsheet shows.
 std::string SheetTextFromNumber(double value, std::string_view numberFormat,
                                 const xls::FormatLocale& locale);
 

@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"GeneralSmall", 1e-5, "General", &kPoint, "1E-5"},
         LoadCase{"GeneralAnyCase", 0.785, "GENERAL", &kPoint, "0.785"},
         LoadCase{"EmptyFormatIsGeneral", 54, "", &kPoint, "54"},
+        LoadCase{"TextFormatShowsGeneral", 1e-5, "@", &kBulgarian, "1E-5"},
         LoadCase{"TwoDecimals", 1.5, "0.00", &kBulgarian, "1,50"},
         LoadCase{"Percent", 0.05, "0%", &kPoint, "5%"},
         LoadCase{"Date", 45000, "dd.mm.yyyy", &kBulgarian, "15.03.2023"}),
