@@ -1,5 +1,6 @@
-// A full paint of the specification sheet costs the same for 3 rows as for 65,536: the
-// widget walks only the rows in view.
+// A full paint of the specification sheet, scrolled to its end: 65,536 rows cost what a
+// screenful of rows costs (64), because the widget walks only the rows in view; 3 rows show
+// the cost of the header and the empty area alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,10 +20,11 @@ void PaintSheet(benchmark::State& state) {
   sheet.setDefaultRowHeight(22);
   sheet.setDefaultColWidth(80);
   sheet.setRowCount(rows);
-  // Texts in the rows that show once scrolled to the end.
+  // Texts of one length in the rows that show once scrolled to the end, so that only the row
+  // count differs between the cases.
   for (int row = std::max(1, rows - 40); row < rows; ++row) {
     for (int col = 0; col < 7; ++col) {
-      sheet.setCell(col, row, std::to_string(row * 7 + col) + ",25");
+      sheet.setCell(col, row, std::to_string(100 + col) + ",25");
     }
   }
   grid::ui::GridWidget widget(sheet);
