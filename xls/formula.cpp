@@ -255,9 +255,12 @@ class Compiler {
   }
 
   std::vector<std::uint8_t> Compile() {
-    if (formula_.size() > MaxFormulaLength) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < formula_.size(); ++characters)
+      DecodeUtf8(formula_, i);
+    if (characters > MaxFormulaLength) {
       Fail("the formula is longer than " + std::to_string(MaxFormulaLength) + " characters",
-           MaxFormulaLength);
+           formula_.size());
     }
     Advance();
     if (current_.kind == TokenKind::End)
