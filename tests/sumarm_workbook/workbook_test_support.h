@@ -1,0 +1,85 @@
+// Shared pieces of the workbook tests: locales, a scratch folder and the start-up sheet.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "grid/cell_grid.h"
+#include "sumarm/specification_sheet.h"
+#include "tests/sumarm/sheet_test_support.h"
+#include "xls/number_format.h"
+
+namespace sumarm::testing_support {
+
+inline const xls::FormatLocale kPointLocale{U'.', U',', "$"};
+inline const xls::FormatLocale kCommaLocale{U',', U'.', "лв."};
+
+// A folder of its own for each test, removed afterwards.
+class ScratchFolder : public ::testing::Test {
+ protected:
+  ScratchFolder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char& c : name) {
+      if (c == '/')
+        c = '_';
+    }
+    folder_ = std::filesystem::temp_directory_path() /
+              ("sumarm_workbook_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  ~ScratchFolder() override {
+    std::error_code ignored;
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path folder_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The sheet as the window creates it: seven 80-pixel columns, 22-pixel rows, the header.
+inline grid::CellGrid StartSheet() {
+  SpecificationSheet sheet;
+  sheet.writeHeader();
+  return sheet.grid();
+}
+
+// Every text of the sheet, row by row.
+inline std::vector<std::vector<std::string>> AllTexts(const grid::CellGrid& sheet) {
+  std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(sheet.rowCount()));
+  for (int r = 0; r < sheet.rowCount(); ++r) {
+    for (int c = 0; c < sheet.colCount(); ++c)
+      texts[static_cast<std::size_t>(r)].push_back(sheet.cell(c, r));
+  }
+  return texts;
+}
+
+}  // namespace sumarm::testing_support
