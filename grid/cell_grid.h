@@ -203,7 +203,17 @@ class CellGrid {
   int defaultRowHeight_ = 24;
   int defaultColWidth_ = 64;
   std::vector<int> colWidths_;
-  std::vector<ObserverEntry> observers_;
+  // Observers watch one particular grid: a copy starts without any, a moved-to grid takes
+  // them over.
+  struct ObserverList : std::vector<ObserverEntry> {
+    ObserverList() = default;
+    ObserverList(const ObserverList&) : std::vector<ObserverEntry>() {}
+    ObserverList& operator=(const ObserverList&) { return *this; }
+    ObserverList(ObserverList&&) noexcept = default;
+    ObserverList& operator=(ObserverList&&) noexcept = default;
+    ~ObserverList() = default;
+  };
+  ObserverList observers_;
   int nextObserverId_ = 1;
 };
 

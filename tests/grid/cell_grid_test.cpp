@@ -313,5 +313,17 @@ TEST(Observers, RemovedObserverHearsNothingAndMayRemoveItselfWhileCalled) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST(Observers, ACopyStartsWithoutObserversAndAMoveTakesThemAlong) {
+  CellGrid grid(2, 2, 0, 1);
+  int calls = 0;
+  grid.addObserver([&](const GridChange&) { ++calls; });
+  CellGrid copy = grid;
+  copy.setCell(0, 1, "copy");
+  EXPECT_EQ(calls, 0);
+  CellGrid moved = std::move(grid);
+  moved.setCell(0, 1, "moved");
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace grid
