@@ -2,13 +2,14 @@
 
 #include <array>
 #include <bit>
-#include <limits>
 
 namespace grid {
 namespace {
 
 constexpr int ExponentBias = 16383;
-constexpr int MaxFractionDigits = 19;  // 10^19 is the largest power of ten in 64 bits
+// Any 19 digits fit 64 bits, and 10^19 is the largest power of ten that does.
+constexpr int MaxDigits = 19;
+constexpr int MaxFractionDigits = MaxDigits;
 
 // The exact extended value of an integer: shifted so that the explicit integer bit is set.
 arith::Extended FromInteger(std::uint64_t n) {
@@ -33,16 +34,6 @@ const std::array<arith::Extended, MaxFractionDigits + 1>& PowersOfTen() {
     return result;
   }();
   return powers;
-}
-
-// Appends one digit; false once the digits no longer fit or too many follow the point.
-bool AddDigit(ShortDecimal& number, bool afterPoint, char digit) {
-  const auto d = static_cast<std::uint64_t>(digit - '0');
-  if (number.digits > (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
-    return false;  // ParseNumber goes on in rounded steps from here
-  }
-  number.digits = number.digits * 10 + d;
-  return !afterPoint || ++number.fractionDigits <= MaxFractionDigits;
 }
 
 bool IsDigit(char c) {
@@ -73,19 +64,24 @@ std::optional<ShortDecimal> ReadShortDecimal(std::string_view numberText) {
     number.negative = true;
     ++pos;
   }
+  int digitCount = 0;
   bool point = false;
-  bool anyDigit = false;
   for (; pos < numberText.size(); ++pos) {
     const char c = numberText[pos];
-    if (c == '.' && !point) {
+    if (IsDigit(c)) {
+      // Up to 19 digits always fit 64 bits; longer texts are left to ParseNumber.
+      if (++digitCount > MaxDigits) {
+        return std::nullopt;
+      }
+      number.digits = number.digits * 10 + static_cast<std::uint64_t>(c - '0');
+      number.fractionDigits += point ? 1 : 0;
+    } else if (c == '.' && !point) {
       point = true;
-    } else if (!IsDigit(c) || !AddDigit(number, point, c)) {
-      return std::nullopt;
     } else {
-      anyDigit = true;
+      return std::nullopt;
     }
   }
-  if (!anyDigit) {
+  if (digitCount == 0) {
     return std::nullopt;
   }
   return number;
@@ -104,23 +100,27 @@ std::optional<ShortDecimal> ReadPlainCell(std::string_view text, NumberLocale lo
     number.negative = true;
     ++pos;
   }
+  int digitCount = 0;
   bool point = false;
-  bool anyDigit = false;
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
-    // In the lenient reading's order: grouping first, then the point, then digits.
-    if (c == thousands) {
+    // Separators are never digits (IsPlainSeparator), so testing digits first keeps the
+    // lenient reading's order: grouping skipped, then the point, then digits.
+    if (IsDigit(c)) {
+      if (++digitCount > MaxDigits) {
+        return std::nullopt;
+      }
+      number.digits = number.digits * 10 + static_cast<std::uint64_t>(c - '0');
+      number.fractionDigits += point ? 1 : 0;
+    } else if (c == thousands) {
       continue;
-    }
-    if (c == decimal && !point) {
+    } else if (c == decimal && !point) {
       point = true;
-    } else if (!IsDigit(c) || !AddDigit(number, point, c)) {
-      return std::nullopt;
     } else {
-      anyDigit = true;
+      return std::nullopt;
     }
   }
-  if (!anyDigit) {
+  if (digitCount == 0) {
     return std::nullopt;
   }
   return number;

@@ -10,8 +10,8 @@
 
 namespace grid {
 
-// A decimal whose digits, read as one integer, fit 64 bits, with at most 19 of them after
-// the point.
+// A decimal of at most 19 digits (leading zeros included), so that they fit 64 bits as one
+// integer.
 struct ShortDecimal {
   bool negative = false;
   std::uint64_t digits = 0;
@@ -23,8 +23,8 @@ struct ShortDecimal {
 arith::Extended ToExtended(ShortDecimal number);
 
 // A number text of an optional "-", digits and at most one "." (the output of
-// LenientNumberText) as a short decimal; nullopt for anything else (an exponent, too many
-// digits, no digit at all), which is left to ParseNumber.
+// LenientNumberText) as a short decimal; nullopt for anything else (an exponent, more than
+// 19 digits, no digit at all), which is left to ParseNumber.
 std::optional<ShortDecimal> ReadShortDecimal(std::string_view numberText);
 
 // The lenient reading of a raw cell text in one pass, for the plain case only: an optional

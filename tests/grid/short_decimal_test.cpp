@@ -20,10 +20,9 @@ void ExpectSameBits(arith::Extended got, arith::Extended want, const std::string
 }
 
 TEST(ReadShortDecimal, GivesTheBitsParseNumberGives) {
-  for (const char* text :
-       {"15.575", "0", "-0", "5.", ".5", "-0.89", "10.57", "0.1", "1234567890123456789",
-        "18446744073709551615", "0.0000000000000000001", "1.8446744073709551615",
-        "000000000000000000000000012.5", "-99999999999999999.99"}) {
+  for (const char* text : {"15.575", "0", "-0", "5.", ".5", "-0.89", "10.57", "0.1",
+                           "1234567890123456789", "9999999999999999999", ".0000000000000000001",
+                           "000000000000000012.5", "-99999999999999999.99"}) {
     const auto shortNumber = ReadShortDecimal(text);
     ASSERT_TRUE(shortNumber.has_value()) << text;
     ExpectSameBits(ToExtended(*shortNumber), arith::ParseNumber(text, U'.'), text);
@@ -31,8 +30,8 @@ TEST(ReadShortDecimal, GivesTheBitsParseNumberGives) {
 }
 
 TEST(ReadShortDecimal, LeavesEverythingElseToParseNumber) {
-  for (const char* text : {"", "-", ".", "1e3", "+5", "1.2.3", "5-", "18446744073709551616",
-                           "0.00000000000000000001", "1,5", " 5"}) {
+  for (const char* text : {"", "-", ".", "1e3", "+5", "1.2.3", "5-", "1,5", " 5",
+                           "12345678901234567890", "0.0000000000000000001"}) {
     EXPECT_FALSE(ReadShortDecimal(text).has_value()) << text;
   }
 }
