@@ -30,6 +30,31 @@ QPixmap CloseGlyph() {
   return Load("close.png");
 }
 
+QPixmap AddFromTableGlyph() {
+  return Load("add_from_table.png");
+}
+QPixmap DeleteRowGlyph() {
+  return Load("delete_row.png");
+}
+QPixmap InsertAboveGlyph() {
+  return Load("insert_above.png");
+}
+QPixmap InsertBelowGlyph() {
+  return Load("insert_below.png");
+}
+QPixmap MoveUpGlyph() {
+  return Load("move_up.png");
+}
+QPixmap MoveDownGlyph() {
+  return Load("move_down.png");
+}
+QPixmap OpenGlyph() {
+  return Load("open.png");
+}
+QPixmap SaveGlyph() {
+  return Load("save.png");
+}
+
 QIcon WindowIcon() {
   QIcon icon;
   icon.addFile(QStringLiteral(":/tessaro/icon32.png"), QSize(32, 32));

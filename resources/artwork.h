@@ -16,4 +16,14 @@ QPixmap SigmaGlyph();  // 16 x 16
 QPixmap HouseGlyph();  // 24 x 24
 QPixmap CloseGlyph();  // 24 x 24, a red round button with a white cross
 
+// 16 x 16 pictures for the specification sheet's commands.
+QPixmap AddFromTableGlyph();
+QPixmap DeleteRowGlyph();
+QPixmap InsertAboveGlyph();
+QPixmap InsertBelowGlyph();
+QPixmap MoveUpGlyph();
+QPixmap MoveDownGlyph();
+QPixmap OpenGlyph();
+QPixmap SaveGlyph();
+
 }  // namespace resources

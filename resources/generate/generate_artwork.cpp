@@ -374,6 +374,133 @@ QImage CloseGlyph() {
   return image;
 }
 
+// --- 16 x 16 pictures of the specification sheet's buttons -------------------------------
+
+const QColor RowLine(96, 104, 120);
+const QColor NewRow(120, 200, 110);
+const QColor Arrow(40, 96, 200);
+
+// One row of a small table: a white strip with a grey outline.
+void DrawRow(QPainter& painter, double top, const QColor& fill = Qt::white) {
+  painter.setPen(QPen(RowLine, 1));
+  painter.setBrush(fill);
+  painter.drawRect(QRectF(1.5, top + 0.5, 13, 3));
+  painter.drawLine(QPointF(6.5, top + 0.5), QPointF(6.5, top + 3.5));
+}
+
+QImage InsertRowGlyph(bool above) {
+  QImage image = GlyphImage(16);
+  QPainter painter(&image);
+  const double first = above ? 8 : 1;
+  DrawRow(painter, first);
+  DrawRow(painter, first + 3);
+  DrawRow(painter, above ? 1 : 10, NewRow);
+  // A plus on the new row.
+  painter.setPen(QPen(QColor(20, 110, 20), 1));
+  const double middle = above ? 3 : 12;
+  painter.drawLine(QPointF(10, middle), QPointF(14, middle));
+  painter.drawLine(QPointF(12, middle - 2), QPointF(12, middle + 2));
+  return image;
+}
+
+QImage DeleteRowGlyph() {
+  QImage image = GlyphImage(16);
+  QPainter painter(&image);
+  DrawRow(painter, 2);
+  DrawRow(painter, 5, QColor(255, 220, 210));
+  DrawRow(painter, 8);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(210, 24, 20), 2.2, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(5, 4), QPointF(12, 13));
+  painter.drawLine(QPointF(12, 4), QPointF(5, 13));
+  return image;
+}
+
+QImage MoveRowGlyph(bool up) {
+  QImage image = GlyphImage(16);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath arrow;
+  arrow.moveTo(8, 1.5);
+  arrow.lineTo(14, 8);
+  arrow.lineTo(10.5, 8);
+  arrow.lineTo(10.5, 14.5);
+  arrow.lineTo(5.5, 14.5);
+  arrow.lineTo(5.5, 8);
+  arrow.lineTo(2, 8);
+  arrow.closeSubpath();
+  if (!up) {
+    arrow = QTransform(1, 0, 0, -1, 0, 16).map(arrow);
+  }
+  QLinearGradient fill(0, 0, 16, 0);
+  fill.setColorAt(0, Arrow.lighter(150));
+  fill.setColorAt(1, Arrow.darker(130));
+  painter.setPen(QPen(Arrow.darker(170), 1));
+  painter.setBrush(fill);
+  painter.drawPath(arrow);
+  return image;
+}
+
+QImage AddFromTableGlyph() {
+  QImage image = GlyphImage(16);
+  QPainter painter(&image);
+  painter.setPen(QPen(RowLine, 1));
+  painter.setBrush(Qt::white);
+  painter.drawRect(QRectF(1.5, 1.5, 10, 9));
+  painter.drawLine(QPointF(1.5, 4.5), QPointF(11.5, 4.5));
+  painter.drawLine(QPointF(1.5, 7.5), QPointF(11.5, 7.5));
+  painter.drawLine(QPointF(5.5, 1.5), QPointF(5.5, 10.5));
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(20, 130, 30), 2.4, Qt::SolidLine, Qt::FlatCap));
+  painter.drawLine(QPointF(11, 8.5), QPointF(11, 14.5));
+  painter.drawLine(QPointF(8, 11.5), QPointF(14, 11.5));
+  return image;
+}
+
+QImage OpenGlyph() {
+  QImage image = GlyphImage(16);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor folder(232, 184, 56);
+  painter.setPen(QPen(folder.darker(170), 1));
+  painter.setBrush(folder.darker(115));
+  QPainterPath back;
+  back.moveTo(1.5, 3.5);
+  back.lineTo(5.5, 3.5);
+  back.lineTo(7, 5);
+  back.lineTo(12.5, 5);
+  back.lineTo(12.5, 13.5);
+  back.lineTo(1.5, 13.5);
+  back.closeSubpath();
+  painter.drawPath(back);
+  QPainterPath front;
+  front.moveTo(1.5, 13.5);
+  front.lineTo(4, 7.5);
+  front.lineTo(14.5, 7.5);
+  front.lineTo(12.5, 13.5);
+  front.closeSubpath();
+  painter.setBrush(folder.lighter(115));
+  painter.drawPath(front);
+  return image;
+}
+
+QImage SaveGlyph() {
+  QImage image = GlyphImage(16);
+  QPainter painter(&image);
+  const QColor disk(52, 84, 160);
+  painter.setPen(QPen(disk.darker(160), 1));
+  painter.setBrush(disk);
+  painter.drawRect(QRectF(1.5, 1.5, 13, 13));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawRect(QRectF(4, 2, 8, 5));
+  painter.setBrush(QColor(200, 204, 212));
+  painter.drawRect(QRectF(4, 10, 8, 4.5));
+  painter.setBrush(disk.darker(140));
+  painter.drawRect(QRectF(9, 10.5, 2, 3));
+  return image;
+}
+
 bool Save(const QImage& image, const QDir& dir, const char* name) {
   const QString path = dir.filePath(QString::fromLatin1(name));
   if (!image.save(path, "PNG")) {
@@ -409,5 +536,13 @@ int main(int argc, char* argv[]) {
   ok &= Save(SigmaGlyph(), dir, "sigma.png");
   ok &= Save(HouseGlyph(), dir, "house.png");
   ok &= Save(CloseGlyph(), dir, "close.png");
+  ok &= Save(AddFromTableGlyph(), dir, "add_from_table.png");
+  ok &= Save(DeleteRowGlyph(), dir, "delete_row.png");
+  ok &= Save(InsertRowGlyph(true), dir, "insert_above.png");
+  ok &= Save(InsertRowGlyph(false), dir, "insert_below.png");
+  ok &= Save(MoveRowGlyph(true), dir, "move_up.png");
+  ok &= Save(MoveRowGlyph(false), dir, "move_down.png");
+  ok &= Save(OpenGlyph(), dir, "open.png");
+  ok &= Save(SaveGlyph(), dir, "save.png");
   return ok ? 0 : 1;
 }
