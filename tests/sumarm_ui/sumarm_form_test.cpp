@@ -292,6 +292,16 @@ TEST_F(SumarmForm, ConversionErrorsReachTheErrorDisplay) {
   EXPECT_EQ(ShownErrors()[1], QStringLiteral("'' is not a valid floating point value."));
 }
 
+TEST_F(SumarmForm, NarrowSheetIsRefusedWithAMessageAndNothingWritten) {
+  // As a workbook with five used columns leaves the sheet.
+  sheet().setColCount(5);
+  SetRow(sheet(), 1, {"5", "12", "350"});
+  form_.BitBtn6->click();
+  EXPECT_EQ(ShownErrors(),
+            std::vector<QString>{QStringLiteral("The sheet has 5 columns; computing needs 7.")});
+  EXPECT_EQ(RowTexts(sheet(), 1), (Texts{"5", "12", "350", "", ""}));
+}
+
 TEST_F(SumarmForm, RowButtonsRunTheRowCommands) {
   // Rows labelled "0:r" in column 0; current cell (2, 2) of a 5-row sheet.
   struct Case {
