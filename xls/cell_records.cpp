@@ -1,5 +1,6 @@
 #include "xls/cell_records.h"
 
+#include <cstring>
 #include <string>
 
 #include "xls/error.h"
@@ -82,41 +83,51 @@ void WriteCellRecords(RecordWriter& records, const Worksheet& sheet, std::size_t
     const CellView cell = sheet.CellAt(i);
     switch (cell.Kind()) {
       case CellKind::Number: {
-        const auto rk = EncodeRk(cell.Number());
-        // MULRK, in byte order: rw (2), colFirst (2), per cell ixfe (2) and RK (4),
-        // colLast (2).
-        std::size_t run = i + 1;
-        if (rk) {
-          while (run < last && run - i < 255 && sheet.CellAt(run).Kind() == CellKind::Number &&
-                 Adjacent(sheet.CellAt(run - 1), sheet.CellAt(run)) &&
-                 EncodeRk(sheet.CellAt(run).Number())) {
-            ++run;
+        // Adjacent numbers that RK can hold go into one MULRK, in byte order: rw (2),
+        // colFirst (2), per cell ixfe (2) and RK (4), colLast (2).
+        std::uint32_t rk[256];
+        std::size_t run = i;
+        while (run < last && run - i < 256) {
+          const CellView next = sheet.CellAt(run);
+          if (next.Kind() != CellKind::Number ||
+              (run > i && !Adjacent(sheet.CellAt(run - 1), next))) {
+            break;
           }
+          const auto encoded = EncodeRk(next.Number());
+          if (!encoded)
+            break;
+          rk[run - i] = *encoded;
+          ++run;
         }
-        if (rk && run - i >= 2) {
-          records.Begin(record::kMulRk);
-          ByteWriter& b = records.Body();
-          b.U16(static_cast<std::uint16_t>(cell.Row()));
-          b.U16(cell.Column());
-          for (std::size_t k = i; k < run; ++k) {
-            const CellView item = sheet.CellAt(k);
-            b.U16(XfOf(item.Style()));
-            b.U32(*EncodeRk(item.Number()));
+        const std::size_t count = run - i;
+        if (count >= 2) {
+          std::uint8_t* p = records.Append(record::kMulRk, 6 + 6 * count);
+          StoreU16(p, static_cast<std::uint16_t>(cell.Row()));
+          StoreU16(p + 2, cell.Column());
+          p += 4;
+          for (std::size_t k = 0; k < count; ++k, p += 6) {
+            StoreU16(p, XfOf(sheet.CellAt(i + k).Style()));
+            StoreU32(p + 2, rk[k]);
           }
-          b.U16(sheet.CellAt(run - 1).Column());
-          records.End();
+          StoreU16(p, sheet.CellAt(run - 1).Column());
           i = run;
           continue;
         }
-        records.Begin(rk ? record::kRk : record::kNumber);
-        ByteWriter& b = records.Body();
-        CellHeader(b, cell);
-        if (rk) {
-          b.U32(*rk);  // RK: rw, col, ixfe, RK number (4)
+        // RK: rw, col, ixfe, RK number (4). NUMBER: rw, col, ixfe, IEEE double (8).
+        std::uint8_t* p =
+            records.Append(count == 1 ? record::kRk : record::kNumber, count == 1 ? 10 : 14);
+        StoreU16(p, static_cast<std::uint16_t>(cell.Row()));
+        StoreU16(p + 2, cell.Column());
+        StoreU16(p + 4, XfOf(cell.Style()));
+        if (count == 1) {
+          StoreU32(p + 6, rk[0]);
         } else {
-          b.F64(cell.Number());  // NUMBER: rw, col, ixfe, IEEE double (8)
+          const double value = cell.Number();
+          std::uint64_t bits;
+          std::memcpy(&bits, &value, sizeof bits);
+          StoreU32(p + 6, static_cast<std::uint32_t>(bits));
+          StoreU32(p + 10, static_cast<std::uint32_t>(bits >> 32));
         }
-        records.End();
         break;
       }
       case CellKind::Blank: {

@@ -155,6 +155,15 @@ void RecordWriter::Record(std::uint16_t id, std::span<const std::uint8_t> body) 
   End();
 }
 
+std::uint8_t* RecordWriter::Append(std::uint16_t id, std::size_t size) {
+  const std::size_t start = out_.size();
+  out_.resize(start + 4 + size);
+  std::uint8_t* header = out_.data() + start;
+  StoreU16(header, id);
+  StoreU16(header + 2, static_cast<std::uint16_t>(size));
+  return header + 4;
+}
+
 ContinuableWriter::ContinuableWriter(RecordWriter& records, std::uint16_t id) : records_(records) {
   record_start_ = records_.Position();
   records_.Begin(id);

@@ -79,6 +79,9 @@ class RecordWriter {
   ByteWriter& Body() { return body_; }
   void End();
   void Record(std::uint16_t id, std::span<const std::uint8_t> body);
+  // Appends a record header for a body of `size` bytes (at most 8224) and returns where the
+  // body goes; the fast path for the many fixed-size cell records.
+  std::uint8_t* Append(std::uint16_t id, std::size_t size);
   std::size_t Position() const { return out_.size(); }
   std::vector<std::uint8_t>& Bytes() { return out_; }
 

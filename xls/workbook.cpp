@@ -48,24 +48,6 @@ bool IsErrorCode(std::uint8_t code) {
   }
 }
 
-std::uint32_t CellView::Row() const {
-  return sheet_->cells_[index_].row;
-}
-std::uint16_t CellView::Column() const {
-  return sheet_->cells_[index_].column;
-}
-CellKind CellView::Kind() const {
-  return sheet_->cells_[index_].kind;
-}
-StyleId CellView::Style() const {
-  return sheet_->cells_[index_].style;
-}
-
-double CellView::Number() const {
-  const auto& cell = sheet_->cells_[index_];
-  return cell.kind == CellKind::Number ? cell.number : 0.0;
-}
-
 std::string_view CellView::Text() const {
   const auto& cell = sheet_->cells_[index_];
   return cell.kind == CellKind::Text ? sheet_->PooledText(cell.index) : std::string_view();
@@ -127,6 +109,7 @@ void Worksheet::CheckStyle(StyleId style) const {
 }
 
 void Worksheet::Put(const Cell& cell) {
+  used_columns_ = std::max<std::uint32_t>(used_columns_, cell.column + 1u);
   if (cells_.empty() ||
       (sorted_ && Key(cells_.back().row, cells_.back().column) < Key(cell.row, cell.column))) {
     cells_.push_back(cell);
@@ -140,9 +123,7 @@ void Worksheet::Put(const Cell& cell) {
   cells_.push_back(cell);
 }
 
-void Worksheet::Normalize() const {
-  if (sorted_)
-    return;
+void Worksheet::SortCells() const {
   std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
     return Key(a.row, a.column) < Key(b.row, b.column);
   });
@@ -244,16 +225,6 @@ void Worksheet::SetFormula(std::uint32_t row, std::uint32_t column, xls::Formula
   Put(cell);
 }
 
-std::size_t Worksheet::CellCount() const {
-  Normalize();
-  return cells_.size();
-}
-
-CellView Worksheet::CellAt(std::size_t index) const {
-  Normalize();
-  return CellView(this, index);
-}
-
 std::optional<CellView> Worksheet::Find(std::uint32_t row, std::uint32_t column) const {
   if (row >= kMaxRows || column >= kMaxColumns)
     return std::nullopt;
@@ -310,9 +281,7 @@ std::vector<std::uint32_t> Worksheet::RowsWithHeight() const {
 UsedSize Worksheet::UsedSize() const {
   Normalize();
   xls::UsedSize size;
-  for (const Cell& cell : cells_) {
-    size.columns = std::max<std::uint32_t>(size.columns, cell.column + 1u);
-  }
+  size.columns = used_columns_;
   if (!cells_.empty())
     size.rows = cells_.back().row + 1u;
   for (std::uint32_t r = static_cast<std::uint32_t>(row_heights_.size()); r > size.rows; --r) {

@@ -175,13 +175,18 @@ class Worksheet {
   static std::uint32_t Key(std::uint32_t row, std::uint32_t column) { return row << 8 | column; }
   void CheckStyle(StyleId style) const;
   void Put(const Cell& cell);
-  void Normalize() const;
+  void Normalize() const {
+    if (!sorted_)
+      SortCells();
+  }
+  void SortCells() const;
   std::string_view PooledText(std::uint32_t index) const;
 
   // Sorting is deferred to the first read after out-of-order appends, so building a sheet in
   // any order stays O(n log n). The model is used from one thread.
   mutable std::vector<Cell> cells_;
   mutable bool sorted_ = true;
+  std::uint32_t used_columns_ = 0;  // cells are never removed, so this only grows
   std::string text_pool_;
   std::vector<TextSpan> text_spans_;
   std::vector<xls::Formula> formulas_;
@@ -189,6 +194,31 @@ class Worksheet {
   std::vector<std::uint16_t> column_widths_;  // kNoSize where unset
   std::vector<std::uint16_t> row_heights_;    // kNoSize where unset
 };
+
+inline std::uint32_t CellView::Row() const {
+  return sheet_->cells_[index_].row;
+}
+inline std::uint16_t CellView::Column() const {
+  return sheet_->cells_[index_].column;
+}
+inline CellKind CellView::Kind() const {
+  return sheet_->cells_[index_].kind;
+}
+inline StyleId CellView::Style() const {
+  return sheet_->cells_[index_].style;
+}
+inline double CellView::Number() const {
+  const auto& cell = sheet_->cells_[index_];
+  return cell.kind == CellKind::Number ? cell.number : 0.0;
+}
+inline std::size_t Worksheet::CellCount() const {
+  Normalize();
+  return cells_.size();
+}
+inline CellView Worksheet::CellAt(std::size_t index) const {
+  Normalize();
+  return CellView(this, index);
+}
 
 // Number of UTF-16 code units in UTF-8 text (invalid bytes count as one each).
 std::size_t Utf16Length(std::string_view utf8);
