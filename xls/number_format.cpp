@@ -144,6 +144,7 @@ enum class ItemKind {
   Point,
   Comma,
   Percent,
+  Slash,  // a fraction's bar
   Exponent,
   General,
   TextPlaceholder,
@@ -428,6 +429,9 @@ Section ParseSection(std::string_view text) {
     } else if (!section.isDate && c == ',') {
       AddItem(section.items, ItemKind::Comma);
       ++i;
+    } else if (!section.isDate && c == '/') {
+      AddItem(section.items, ItemKind::Slash);
+      ++i;
     } else if (!section.isDate && c == '%') {
       AddItem(section.items, ItemKind::Percent);
       ++i;
@@ -505,9 +509,140 @@ int FloorDiv(int a, int b) {
 
 // Renders a non-negative number under a numeric section; `zero` reports whether every digit
 // shown is zero (so that a negative number rounded to nothing shows no minus).
+bool IsDigitText(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Text of `value` right-aligned in `width` placeholders: '0' pads with zeros, '?' with blanks,
+// '#' with nothing; longer values overflow to the left.
+std::string AlignRight(const std::string& value, const std::vector<char>& placeholders) {
+  std::string out;
+  const std::size_t width = placeholders.size();
+  for (std::size_t k = 0; value.size() + k < width; ++k) {
+    if (placeholders[k] == '0')
+      out += '0';
+    if (placeholders[k] == '?')
+      out += ' ';
+  }
+  return out + value;
+}
+
+// Fractions: "# ?/?" (a whole part, then a numerator and a denominator of up to one digit),
+// "?/?" (an improper fraction), "# ?/8" (a fixed denominator). The denominator is the one
+// with the smallest error within the allowed digits.
+std::string RenderFraction(double magnitude, const Section& section, bool& zero) {
+  const std::vector<Item>& items = section.items;
+  const std::size_t slash = static_cast<std::size_t>(
+      std::find_if(items.begin(), items.end(),
+                   [](const Item& item) { return item.kind == ItemKind::Slash; }) -
+      items.begin());
+  // Numerator: the placeholders right before the bar; a whole part: placeholders before that,
+  // apart from the numerator by something else (usually a blank).
+  std::size_t numeratorStart = slash;
+  while (numeratorStart > 0 && items[numeratorStart - 1].kind == ItemKind::Digit) {
+    --numeratorStart;
+  }
+  std::vector<char> wholePlaces, numeratorPlaces, denominatorPlaces;
+  std::size_t wholeSlot = items.size();
+  for (std::size_t i = 0; i + 1 < numeratorStart; ++i) {
+    if (items[i].kind != ItemKind::Digit)
+      continue;
+    if (wholeSlot == items.size())
+      wholeSlot = i;
+    wholePlaces.push_back(items[i].digit);
+  }
+  for (std::size_t i = numeratorStart; i < slash; ++i)
+    numeratorPlaces.push_back(items[i].digit);
+  // Denominator: placeholders ("??") or written digits ("8", "100" read as '1' then "00").
+  std::string denominatorText;
+  std::size_t denominatorEnd = slash + 1;
+  for (; denominatorEnd < items.size(); ++denominatorEnd) {
+    const Item& item = items[denominatorEnd];
+    if (item.kind == ItemKind::Digit) {
+      denominatorText += item.digit;
+      denominatorPlaces.push_back(item.digit);
+    } else if (item.kind == ItemKind::Literal && IsDigitText(item.text)) {
+      denominatorText += item.text;
+    } else {
+      break;
+    }
+  }
+  const bool mixed = !wholePlaces.empty();
+  double whole = mixed ? std::floor(magnitude) : 0;
+  const double part = magnitude - whole;
+  long long numerator = 0, denominator = 1;
+  if (denominatorText.find_first_of("123456789") != std::string::npos) {
+    for (char& c : denominatorText)
+      c = (c >= '0' && c <= '9') ? c : '0';
+    denominator = std::max(1LL, std::stoll(denominatorText.substr(0, 9)));
+    numerator = std::llround(part * static_cast<double>(denominator));
+  } else {
+    long long largest = 1;
+    for (std::size_t k = 0; k < std::max<std::size_t>(1, denominatorPlaces.size()) && k < 6; ++k) {
+      largest *= 10;
+    }
+    double bestError = 2;
+    for (long long q = 1; q < largest; ++q) {
+      const long long p = std::llround(part * static_cast<double>(q));
+      const double error = std::fabs(part - static_cast<double>(p) / static_cast<double>(q));
+      if (error < bestError) {
+        bestError = error;
+        numerator = p;
+        denominator = q;
+      }
+    }
+  }
+  if (mixed && numerator == denominator) {
+    whole += 1;
+    numerator = 0;
+  }
+  zero = whole == 0 && numerator == 0;
+
+  std::string wholeText;
+  if (whole > 0) {
+    wholeText = std::to_string(static_cast<long long>(whole));
+  } else if (numerator == 0) {
+    wholeText = "0";  // nothing else would show
+  }
+  std::string fractionText = AlignRight(std::to_string(numerator), numeratorPlaces) + "/";
+  std::string denominatorShown = std::to_string(denominator);
+  if (!denominatorPlaces.empty() &&
+      denominatorText.find_first_of("123456789") == std::string::npos) {
+    for (std::size_t k = denominatorShown.size(); k < denominatorPlaces.size(); ++k) {
+      if (denominatorPlaces[k] != '#')
+        denominatorShown += denominatorPlaces[k] == '0' ? '0' : ' ';
+    }
+  }
+  fractionText += denominatorShown;
+  // A mixed number without a fraction part keeps its width with blanks.
+  if (mixed && numerator == 0)
+    fractionText = std::string(fractionText.size(), ' ');
+
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (i == wholeSlot) {
+      out += AlignRight(wholeText, wholePlaces);
+    } else if (i == numeratorStart) {
+      out += fractionText;
+      i = denominatorEnd - 1;
+    } else if (item.kind == ItemKind::Literal) {
+      out += item.text;
+    } else if (item.kind == ItemKind::Percent) {
+      out += '%';
+    }
+  }
+  return out;
+}
+
 std::string RenderNumber(double magnitude, const Section& section, const FormatLocale& locale,
                          bool& zero) {
   const std::vector<Item>& items = section.items;
+  const bool fraction = std::any_of(items.begin(), items.end(),
+                                    [](const Item& item) { return item.kind == ItemKind::Slash; });
+  if (fraction)
+    return RenderFraction(magnitude, section, zero);
   const auto point = std::find_if(items.begin(), items.end(),
                                   [](const Item& item) { return item.kind == ItemKind::Point; });
   const auto exponent = std::find_if(

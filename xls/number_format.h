@@ -9,10 +9,10 @@
 // conditions, digit placeholders 0 # ?, decimal point, thousands grouping and scaling commas,
 // percent, scientific notation (E+ E-, engineering "##0.0E+0"), literal text in quotes,
 // backslash escapes, _x spacing, *x fill (dropped), colours ([Red], [Color10]; ignored),
-// currency and locale tags ([$€-407] shows "€"), "General", and dates and times on serial
-// day numbers (y m d h s, AM/PM, A/P, [h] [m] [s] elapsed, fractional seconds) in the 1900 or
-// 1904 date system. Month and day names are English. Fractions ("# ?/?") are not supported:
-// their '/' shows as a literal.
+// currency and locale tags ([$€-407] shows "€"), "General", fractions ("# ?/?", "?/?",
+// "# ?/16"; the closest fraction within the denominator's digits), and dates and times on
+// serial day numbers (y m d h s, AM/PM, A/P, [h] [m] [s] elapsed, fractional seconds) in the
+// 1900 or 1904 date system. Month and day names are English.
 
 #include <cstdint>
 #include <string>

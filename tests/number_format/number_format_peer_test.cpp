@@ -4,7 +4,9 @@
 // Left out on purpose, where SheetJS departs from what Excel shows: -2.5 under "0" (SheetJS
 // "-2", Excel rounds halves away from zero), 1.005 under "0.00" (SheetJS "1.00", Excel rounds
 // from 15 significant digits: "1.01"), trailing '?' (SheetJS drops the blank), "a/p" (SheetJS
-// upper-cases it), "dd.mm.yyyy" (SheetJS fails) and 0.999999 under "hh:mm:ss".
+// upper-cases it), "dd.mm.yyyy" (SheetJS fails), 0.999999 under "hh:mm:ss", and fractions
+// where a closer one than SheetJS's continued-fraction step fits the digits (3.14159
+// with two-digit denominators: 14/99, SheetJS 1/7).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -81,6 +83,19 @@ constexpr PeerCase kCases[] = {
     {"ss.00", 1.5 / 86400},
     {"m/d/yy h:mm", 45000.75},
     {"m/d/yy", 45000},
+    {"# ?/?", 1.5},
+    {"# ?/?", 0.3},
+    {"# ?/?", 0},
+    {"# ?/?", 5},
+    {"# ?\?/??", 0.123},
+    {"?/?", 1.5},
+    {"?/?", 0},
+    {"?\?/??", 0.75},
+    {"# ?/8", 2.3},
+    {"# ?\?/16", 0.5},
+    {"# ?/4", 0.9},
+    {"# ?\?/100", 0.25},
+    {"# ?\?/??", -1.25},
 };
 
 TEST(NumberFormatPeerTest, ShowsWhatSheetJsShows) {

@@ -96,6 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
+    Fractions, FormatValueTest,
+    testing::Values(FormatCase{"MixedHalf", 1.5, "# ?/?", &kPoint, "1 1/2"},
+                    FormatCase{"ClosestWithinOneDigit", 0.3, "# ?/?", &kPoint, " 2/7"},
+                    FormatCase{"WholeNumberKeepsWidth", 5, "# ?/?", &kPoint, "5    "},
+                    FormatCase{"ZeroShowsZero", 0, "# ?/?", &kPoint, "0    "},
+                    FormatCase{"RoundsUpToWhole", 2.99, "# ?/?", &kPoint, "3    "},
+                    // 14/99 is closer to 0.14159 than the continued-fraction step 1/7.
+                    FormatCase{"ClosestWithinTwoDigits", 3.14159, "# ?\?/??", &kPoint, "3 14/99"},
+                    FormatCase{"Improper", 1.5, "?/?", &kPoint, "3/2"},
+                    FormatCase{"ImproperZero", 0, "?/?", &kPoint, "0/1"},
+                    FormatCase{"BlankPaddedDenominator", 0.75, "?\?/??", &kPoint, " 3/4 "},
+                    FormatCase{"FixedDenominator", 2.3, "# ?/8", &kPoint, "2 2/8"},
+                    FormatCase{"FixedHundredths", 0.25, "# ?\?/100", &kPoint, " 25/100"},
+                    FormatCase{"NegativeMixed", -1.25, "# ?\?/??", &kComma, "-1  1/4 "}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
     Dates, FormatValueTest,
     testing::Values(
         FormatCase{"FirstDay", 1, "yyyy-mm-dd", &kPoint, "1900-01-01"},
