@@ -196,6 +196,8 @@ class CellGrid {
   int fixedRows_ = 0;
   CellPos current_{};
   CellRange selection_{};
+  // A fresh grid: banding off, light grey and white bands and a white grid (the usual
+  // desktop 3-D light and window colours), 24-pixel rows and 64-pixel columns.
   bool bandingActive_ = false;
   Color bandPrimary_{227, 227, 227};
   Color bandSecondary_{255, 255, 255};
