@@ -193,6 +193,19 @@ TEST_F(MainWindow, TabCyclesOnlyThroughTheTabStops) {
                                     "Asfilter_Edit"));
 }
 
+TEST_F(MainWindow, TypingIntoTheTableChangesNoCell) {
+  ShowActive();
+  form_->StringGrid1->setFocus();
+  ASSERT_TRUE(table().gotoCell(5, 6));
+  for (const auto key :
+       {Qt::Key_F2, Qt::Key_Return, Qt::Key_7, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return}) {
+    QTest::keyClick(form_->StringGrid1, key);
+  }
+  QTest::keyClicks(form_->StringGrid1, QStringLiteral("12"));
+  EXPECT_EQ(table().cell(5, 6), "7.7");
+  EXPECT_EQ(table().current(), (grid::CellPos{5, 6}));
+}
+
 TEST_F(MainWindow, MarkingFollowsTheCheckBox) {
   form_->CheckBox7->click();
   EXPECT_TRUE(form_->CheckBox7->isChecked());
