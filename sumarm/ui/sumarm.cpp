@@ -104,20 +104,19 @@ void TSumarm_Form::buildControls() {
   StringGrid1->setAlignmentProvider(
       [this](int col, int row) { return StringGrid1GetAlignment(col, row); });
 
-  const QPixmap noGlyph;
   const QPixmap sigma = resources::SigmaGlyph();
-  BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Добави от таблицата"), noGlyph,
-                       {583, 8, 198, 38}, true);
-  BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("Изтрий избрания ред"), noGlyph,
-                       {583, 52, 198, 38}, true);
-  BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("Insert Above"), noGlyph, {583, 96, 198, 38},
-                       false);
-  BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("Insert Below"), noGlyph,
-                       {583, 140, 198, 38}, false);
-  BitBtn12 = MakeButton(this, "BitBtn12", QStringLiteral("Move Row Up"), noGlyph,
+  BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Добави от таблицата"),
+                       resources::AddFromTableGlyph(), {583, 8, 198, 38}, true);
+  BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("Изтрий избрания ред"),
+                       resources::DeleteRowGlyph(), {583, 52, 198, 38}, true);
+  BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("Insert Above"),
+                       resources::InsertAboveGlyph(), {583, 96, 198, 38}, false);
+  BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("Insert Below"),
+                       resources::InsertBelowGlyph(), {583, 140, 198, 38}, false);
+  BitBtn12 = MakeButton(this, "BitBtn12", QStringLiteral("Move Row Up"), resources::MoveUpGlyph(),
                         {583, 184, 198, 38}, true);
-  BitBtn13 = MakeButton(this, "BitBtn13", QStringLiteral("Move Row Down"), noGlyph,
-                        {583, 228, 198, 38}, true);
+  BitBtn13 = MakeButton(this, "BitBtn13", QStringLiteral("Move Row Down"),
+                        resources::MoveDownGlyph(), {583, 228, 198, 38}, true);
   BitBtn3 =
       MakeButton(this, "BitBtn3", QStringLiteral("Изчисли"), sigma, {583, 272, 198, 38}, false);
 
@@ -129,10 +128,10 @@ void TSumarm_Form::buildControls() {
   BitBtn6 = MakeButton(this, "BitBtn6",
                        QStringLiteral("Изчисли (ръчно въвеждане диаметър, дължина в см)"), sigma,
                        {583, 347, 198, 38}, true);
-  BitBtn5 =
-      MakeButton(this, "BitBtn5", QStringLiteral("Четене"), noGlyph, {583, 391, 96, 38}, false);
-  Save_BitBtn =
-      MakeButton(this, "Save_BitBtn", QStringLiteral("Запис"), noGlyph, {685, 391, 96, 38}, false);
+  BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("Четене"), resources::OpenGlyph(),
+                       {583, 391, 96, 38}, false);
+  Save_BitBtn = MakeButton(this, "Save_BitBtn", QStringLiteral("Запис"), resources::SaveGlyph(),
+                           {685, 391, 96, 38}, false);
 
   BitBtn7 = new QPushButton(QStringLiteral("Clear"), this);
   BitBtn7->setObjectName(QStringLiteral("BitBtn7"));

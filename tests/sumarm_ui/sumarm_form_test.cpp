@@ -165,6 +165,7 @@ TEST_F(SumarmForm, ControlsSitWhereTheDesignPutsThem) {
     }
     if (auto* glyphButton = qobject_cast<platform::GlyphButton*>(c.widget)) {
       EXPECT_EQ(glyphButton->wordWrap(), c.wraps);
+      EXPECT_FALSE(glyphButton->glyph().isNull()) << "every glyph button has its picture";
     }
   }
   EXPECT_TRUE(form_.CheckBox1->isChecked()) << "manual mode at start";
