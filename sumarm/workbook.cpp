@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "sumarm/cell_values.h"
+#include "xls/compound_file.h"
 #include "xls/error.h"
 #include "xls/formula.h"
 #include "xls/reader.h"
@@ -89,6 +93,68 @@ std::optional<xls::Rgb> FillOf(const grid::CellGrid& sheet, int col, int row) {
   return rgb;
 }
 
+// A bar schedule repeats few values (counts, the catalogue's diameters and unit weights, the
+// lengths), so both directions remember recent conversions of short texts and of numbers in a
+// small direct-mapped table. Texts up to 15 bytes stay in std::string's own buffer, so a hit
+// allocates nothing.
+constexpr std::size_t kRecentSlots = 1024;
+constexpr std::size_t kShortText = 15;
+
+class RecentSavedValues {
+ public:
+  const SavedValue& Get(const std::string& text, const xls::FormatLocale& locale) {
+    if (text.size() > kShortText) {
+      uncached_ = SavedValueFromText(text, locale);
+      return uncached_;
+    }
+    Entry& entry = slots_[std::hash<std::string_view>{}(text) % kRecentSlots];
+    if (!entry.used || entry.text != text) {
+      entry.value = SavedValueFromText(text, locale);
+      entry.text = text;
+      entry.used = true;
+    }
+    return entry.value;
+  }
+
+ private:
+  struct Entry {
+    bool used = false;
+    std::string text;
+    SavedValue value;
+  };
+  std::vector<Entry> slots_ = std::vector<Entry>(kRecentSlots);
+  SavedValue uncached_;
+};
+
+class RecentNumberTexts {
+ public:
+  std::string Get(const xls::CellView& cell, const xls::Worksheet& worksheet,
+                  const xls::FormatLocale& locale) {
+    const std::string& format = worksheet.Style(cell.Style()).number_format;
+    if (cell.Kind() != xls::CellKind::Number)
+      return SheetTextFromCell(cell, format, locale);
+    const auto bits = std::bit_cast<std::uint64_t>(cell.Number());
+    Entry& entry = slots_[(bits * 0x9E3779B97F4A7C15ull + cell.Style()) >> 54];
+    if (!entry.used || entry.bits != bits || entry.style != cell.Style()) {
+      entry.text = SheetTextFromCell(cell, format, locale);
+      entry.bits = bits;
+      entry.style = cell.Style();
+      entry.used = entry.text.size() <= kShortText;
+    }
+    return entry.text;
+  }
+
+ private:
+  struct Entry {
+    bool used = false;
+    std::uint64_t bits = 0;
+    xls::StyleId style = 0;
+    std::string text;
+  };
+  static_assert(kRecentSlots == std::size_t{1} << 10);  // the top ten bits of the hash
+  std::vector<Entry> slots_ = std::vector<Entry>(kRecentSlots);
+};
+
 // A uniquely named file beside the target, written completely and flushed to the disk before
 // it replaces the target, so that a failed save never leaves a half-written workbook.
 class TemporaryFile {
@@ -101,8 +167,12 @@ class TemporaryFile {
     for (int attempt = 0;; ++attempt) {
       path_ = target;
       path_.replace_filename(fs::path(u8".") += target.filename());
-      path_ +=
-          "." + std::to_string(stamp % 1000000007ull) + "-" + std::to_string(counter++) + ".tmp";
+      std::string suffix = ".";
+      suffix += std::to_string(stamp % 1000000007ull);
+      suffix += '-';
+      suffix += std::to_string(counter++);
+      suffix += ".tmp";
+      path_ += suffix;
       if (Create())
         return;
       const int error = errno;
@@ -317,6 +387,7 @@ xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::Format
                              ColumnWidthFromPixels(sheet.colWidth(c)));
 
   StyleTable styles(worksheet);
+  RecentSavedValues values;
   worksheet.ReserveCells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
   for (int r = 0; r < rows; ++r) {
     const auto row = static_cast<std::uint32_t>(r);
@@ -325,7 +396,7 @@ xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::Format
     const bool bold = r < sheet.fixedRows();
     for (int c = 0; c < cols; ++c) {
       const auto col = static_cast<std::uint32_t>(c);
-      const SavedValue value = SavedValueFromText(sheet.cell(c, r), locale);
+      const SavedValue& value = values.Get(sheet.cell(c, r), locale);
       const xls::StyleId style = styles.Get(bold, FillOf(sheet, c, r), value.numberFormat);
       switch (value.kind) {
         case xls::CellKind::Number:
@@ -389,6 +460,7 @@ void SheetFromWorksheet(grid::CellGrid& sheet, const xls::Worksheet& worksheet,
 
   const int rows = sheet.rowCount();
   const int cols = sheet.colCount();
+  RecentNumberTexts texts;
   for (std::size_t i = 0, count = worksheet.CellCount(); i < count; ++i) {
     const xls::CellView cell = worksheet.CellAt(i);
     const int row = static_cast<int>(cell.Row());
@@ -397,8 +469,7 @@ void SheetFromWorksheet(grid::CellGrid& sheet, const xls::Worksheet& worksheet,
     const int col = cell.Column();
     if (col >= cols || cell.Kind() == xls::CellKind::Blank)
       continue;
-    sheet.setCell(col, row,
-                  SheetTextFromCell(cell, worksheet.Style(cell.Style()).number_format, locale));
+    sheet.setCell(col, row, texts.Get(cell, worksheet, locale));
   }
 }
 
@@ -408,7 +479,10 @@ void SaveWorkbook(const grid::CellGrid& sheet, const std::string& utf8Path,
                   const xls::FormatLocale& locale) {
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = xls::WriteWorkbook(WorksheetFromSheet(sheet, locale));
+    // In steps, each dropping what the next no longer needs: the cells, then the stream.
+    std::vector<std::uint8_t> stream = xls::WriteWorkbookStream(WorksheetFromSheet(sheet, locale));
+    const xls::cfb::StreamToWrite streams[] = {{"Workbook", stream}};
+    bytes = xls::cfb::WriteCompoundFile(streams);
   } catch (const WorkbookError& error) {
     throw WorkbookError("Cannot save " + utf8Path + ": " + error.what());
   } catch (const xls::XlsError& error) {

@@ -98,6 +98,31 @@ TEST_F(WholeSheet, ComputedScheduleComesBackCellForCell) {
   EXPECT_EQ(loaded.defaultRowHeight(), kSheetRowHeight);
 }
 
+TEST_F(WholeSheet, ManyDistinctAndRepeatedValuesComeBack) {
+  // Far more values than recent conversions are remembered, and one number under two formats.
+  grid::CellGrid sheet = StartSheet();
+  sheet.setRowCount(3001);
+  for (int r = 1; r < sheet.rowCount(); ++r) {
+    sheet.setCell(0, r, std::to_string(r) + "," + std::to_string(r % 9 + 1));
+    sheet.setCell(1, r, r % 2 ? "5%" : "0,05");
+    sheet.setCell(2, r, "t" + std::to_string(r % 1500));
+    sheet.setCell(3, r, std::to_string(r % 7));
+    sheet.setCell(4, r, r % 3 ? "true" : "TRUE");
+  }
+  const std::string path = PathOf("many.xls");
+  SaveWorkbook(sheet, path, kCommaLocale);
+  grid::CellGrid loaded = StartSheet();
+  LoadWorkbook(loaded, path, kCommaLocale);
+  ASSERT_EQ(loaded.rowCount(), sheet.rowCount());
+  for (int r = 1; r < sheet.rowCount(); ++r) {
+    ASSERT_EQ(loaded.cell(0, r), sheet.cell(0, r)) << r;
+    ASSERT_EQ(loaded.cell(1, r), sheet.cell(1, r)) << r;
+    ASSERT_EQ(loaded.cell(2, r), sheet.cell(2, r)) << r;
+    ASSERT_EQ(loaded.cell(3, r), sheet.cell(3, r)) << r;
+    ASSERT_EQ(loaded.cell(4, r), "TRUE") << r;
+  }
+}
+
 TEST_F(WholeSheet, OwnSizesComeBack) {
   grid::CellGrid sheet = StartSheet();
   sheet.setColWidth(0, 10);  // narrower than one character
