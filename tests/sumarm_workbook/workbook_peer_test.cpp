@@ -174,7 +174,9 @@ TEST_P(PeersReadOurWorkbook, SameCellsTypesAndSheetName) {
     }
   }
   // Every other cell the peer sees is a formatting-only blank.
-  for (const auto& [address, cell] : dump.cells) {
+  for (const auto& entry : dump.cells) {
+    const std::pair<int, int>& address = entry.first;
+    const PeerCell& cell = entry.second;
     const bool listed = std::any_of(expected.begin(), expected.end(), [&](const Expected& e) {
       return e.row == address.first && e.col == address.second;
     });
