@@ -35,6 +35,11 @@ void UpDown::setBuddy(QLineEdit* buddy) {
   buddy_ = buddy;
   if (buddy_ != nullptr) {
     buddy_->installEventFilter(this);
+    connect(buddy_, &QObject::destroyed, this, [this, buddy](QObject*) {
+      if (buddy_ == buddy) {
+        buddy_ = nullptr;
+      }
+    });
   }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -49,7 +48,9 @@ class UpDown : public QWidget {
 
   QToolButton* up_;
   QToolButton* down_;
-  QPointer<QLineEdit> buddy_;
+  // Plain pointer, cleared when the edit goes: the event filter compares it while the edit
+  // may be half destroyed, which a QPointer's cast would not allow.
+  QLineEdit* buddy_ = nullptr;
   int minimum_ = 0;
   int maximum_ = 100;
   int position_ = 0;
