@@ -531,7 +531,8 @@ std::string AlignRight(const std::string& value, const std::vector<char>& placeh
 // Fractions: "# ?/?" (a whole part, then a numerator and a denominator of up to one digit),
 // "?/?" (an improper fraction), "# ?/8" (a fixed denominator). The denominator is the one
 // with the smallest error within the allowed digits.
-std::string RenderFraction(double magnitude, const Section& section, bool& zero) {
+std::string RenderFraction(double magnitude, const Section& section, const FormatLocale& locale,
+                           bool& zero) {
   const std::vector<Item>& items = section.items;
   const std::size_t slash = static_cast<std::size_t>(
       std::find_if(items.begin(), items.end(),
@@ -569,6 +570,9 @@ std::string RenderFraction(double magnitude, const Section& section, bool& zero)
     }
   }
   const bool mixed = !wholePlaces.empty();
+  // An improper fraction of a huge number has no integer numerator; show the number.
+  if (!mixed && magnitude >= 1e12)
+    return GeneralText(magnitude, locale);
   double whole = mixed ? std::floor(magnitude) : 0;
   const double part = magnitude - whole;
   long long numerator = 0, denominator = 1;
@@ -601,7 +605,7 @@ std::string RenderFraction(double magnitude, const Section& section, bool& zero)
 
   std::string wholeText;
   if (whole > 0) {
-    wholeText = std::to_string(static_cast<long long>(whole));
+    wholeText = RoundDecimal(ToDecimal(whole), 0).integer;  // no integer type holds 1E300
   } else if (numerator == 0) {
     wholeText = "0";  // nothing else would show
   }

@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"RoundsUpToWhole", 2.99, "# ?/?", &kPoint, "3    "},
                     // 14/99 is closer to 0.14159 than the continued-fraction step 1/7.
                     FormatCase{"ClosestWithinTwoDigits", 3.14159, "# ?\?/??", &kPoint, "3 14/99"},
+                    FormatCase{"HugeWholePart", 1e20, "# ?/?", &kPoint,
+                               "100000000000000000000    "},
                     FormatCase{"Improper", 1.5, "?/?", &kPoint, "3/2"},
+                    FormatCase{"ImproperHugeShowsNumber", 1e20, "?/?", &kPoint, "1E+20"},
                     FormatCase{"ImproperZero", 0, "?/?", &kPoint, "0/1"},
                     FormatCase{"BlankPaddedDenominator", 0.75, "?\?/??", &kPoint, " 3/4 "},
                     FormatCase{"FixedDenominator", 2.3, "# ?/8", &kPoint, "2 2/8"},
