@@ -388,7 +388,13 @@ xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::Format
 
   StyleTable styles(worksheet);
   RecentSavedValues values;
-  worksheet.ReserveCells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+  // Room for the filled cells, counted first: a sheet may be large and mostly empty.
+  std::size_t filled = 1;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c)
+      filled += (r < sheet.fixedRows() || !sheet.cell(c, r).empty()) ? 1 : 0;
+  }
+  worksheet.ReserveCells(filled);
   for (int r = 0; r < rows; ++r) {
     const auto row = static_cast<std::uint32_t>(r);
     // Every row gets its own height, so a reader sees exactly the sheet's rows as used.

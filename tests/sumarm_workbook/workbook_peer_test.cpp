@@ -220,6 +220,18 @@ TEST_F(PeerWorkbooks, XlwtWorkbookLoadsAsASpreadsheetShowsIt) {
   EXPECT_EQ(sheet.colWidth(0), sheet.defaultColWidth());
 }
 
+TEST_F(PeerWorkbooks, XlwtNumberFormatsShowWithTheLocaleSeparators) {
+  const std::string path = PathOf("formats.xls");
+  RunCommand("/usr/bin/python3 " + Quoted(kPeers / "xlwt_formats.py") + " " + Quoted(path));
+  grid::CellGrid sheet = StartSheet();
+  LoadWorkbook(sheet, path, kCommaLocale);
+  // One used row keeps the three rows; seven used columns.
+  ASSERT_EQ(sheet.rowCount(), 3);
+  EXPECT_EQ(RowTexts(sheet, 0),
+            (std::vector<std::string>{"1.234,50", "12.03.2024", "50%", "1,50E+03", "-7,25 лв.",
+                                      "18:00", "2,5"}));
+}
+
 TEST_F(PeerWorkbooks, SheetJsWorkbookLoadsAsASpreadsheetShowsIt) {
   if (!HaveSheetJs())
     GTEST_SKIP() << "SheetJS is missing: run npm ci in " << kPeers;
