@@ -646,7 +646,7 @@ std::string RenderNumber(double magnitude, const Section& section, const FormatL
   const bool fraction = std::any_of(items.begin(), items.end(),
                                     [](const Item& item) { return item.kind == ItemKind::Slash; });
   if (fraction)
-    return RenderFraction(magnitude, section, zero);
+    return RenderFraction(magnitude, section, locale, zero);
   const auto point = std::find_if(items.begin(), items.end(),
                                   [](const Item& item) { return item.kind == ItemKind::Point; });
   const auto exponent = std::find_if(
