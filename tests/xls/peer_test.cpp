@@ -271,6 +271,19 @@ TEST_F(PeerFiles, SheetJsReadsOurWorkbook) {
   ExpectSameCells(sheet, dump, Compare::ValuesOnly);
 }
 
+TEST_F(PeerFiles, PeersReadASmallWorkbookFromTheMiniStream) {
+  // Under 4096 bytes the workbook stream lives in 64-byte mini sectors.
+  Worksheet sheet;
+  sheet.SetText(0, 0, "Брой", sheet.AddStyle({FontWeight::Bold, std::nullopt, "General"}));
+  sheet.SetNumber(1, 0, 5.65);
+  sheet.SetBoolean(1, 1, false);
+  const auto file = Temp("small.xls");
+  SaveWorkbookFile(sheet, file);
+  ASSERT_LT(WriteWorkbookStream(sheet).size(), 4096u);
+  ExpectSameCells(sheet, XlrdDump(file), Compare::ValuesFontsAndFormats);
+  ExpectSameCells(sheet, SheetJsDump(file), Compare::ValuesOnly);
+}
+
 TEST_F(PeerFiles, WeReadWhatXlwtWrites) {
   const auto file = Temp("xlwt.xls");
   RunCommand("/usr/bin/python3 " + Quote(kPeers / "xlwt_write.py") + " " + Quote(file));
