@@ -64,7 +64,8 @@ class StyleTable {
   }
 
   xls::StyleId Get(bool bold, const std::optional<xls::Rgb>& fill, const std::string& format) {
-    if (!fill && format == "General")
+    // A fixed-size comparison the compiler does inline.
+    if (!fill && format.size() == 7 && std::memcmp(format.data(), "General", 7) == 0)
       return plain_[bold ? 1 : 0];
     const xls::CellStyle style{bold ? xls::FontWeight::Bold : xls::FontWeight::Regular, fill,
                                format};
@@ -100,6 +101,14 @@ std::optional<xls::Rgb> FillOf(const grid::CellGrid& sheet, int col, int row) {
 constexpr std::size_t kRecentSlots = 1024;
 constexpr std::size_t kShortText = 15;
 
+// FNV-1a: texts here are at most 15 bytes, where a general-purpose hash costs more.
+std::size_t ShortHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
 class RecentSavedValues {
  public:
   const SavedValue& Get(const std::string& text, const xls::FormatLocale& locale) {
@@ -107,7 +116,7 @@ class RecentSavedValues {
       uncached_ = SavedValueFromText(text, locale);
       return uncached_;
     }
-    Entry& entry = slots_[std::hash<std::string_view>{}(text) % kRecentSlots];
+    Entry& entry = slots_[ShortHash(text) % kRecentSlots];
     if (!entry.used || entry.text != text) {
       entry.value = SavedValueFromText(text, locale);
       entry.text = text;
@@ -388,13 +397,11 @@ xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::Format
 
   StyleTable styles(worksheet);
   RecentSavedValues values;
-  // Room for the filled cells, counted first: a sheet may be large and mostly empty.
-  std::size_t filled = 1;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c)
-      filled += (r < sheet.fixedRows() || !sheet.cell(c, r).empty()) ? 1 : 0;
-  }
-  worksheet.ReserveCells(filled);
+  // Room for every cell, so that the cells are not copied while the vector grows; a very large
+  // sheet, which is mostly empty, grows instead of reserving for cells it does not have.
+  constexpr std::size_t kReserveCap = std::size_t{1} << 20;  // 16 MB of cells
+  worksheet.ReserveCells(
+      std::min(kReserveCap, static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)));
   for (int r = 0; r < rows; ++r) {
     const auto row = static_cast<std::uint32_t>(r);
     // Every row gets its own height, so a reader sees exactly the sheet's rows as used.
