@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -367,6 +368,16 @@ TEST_F(SumarmForm, TransfersWorkWhileHiddenAndAddFromTableReadsTheAreaTable) {
   EXPECT_EQ(sheet().rowCount(), 5);
   EXPECT_EQ(sheet().current(), (grid::CellPos{1, 2})) << "the current cell does not move";
   EXPECT_EQ(form_.specification().transferCounter(), 2);
+}
+
+TEST_F(SumarmForm, RowsTransferredWhileHiddenShowFromTheFirstColumn) {
+  for (int i = 0; i < 3; ++i) {
+    form_.TransferFromAreaTable({"5.65", "5", "12", "0.89", "1"});
+  }
+  form_.show();
+  EXPECT_EQ(form_.StringGrid1->horizontalScrollBar()->value(), 0);
+  EXPECT_FALSE(form_.StringGrid1->cellRect(0, 1).isEmpty()) << "the count column is in view";
+  EXPECT_FALSE(form_.StringGrid1->cellRect(1, 4).isEmpty()) << "and so is the current cell";
 }
 
 TEST_F(SumarmForm, FirstShowIsCentredInTheWorkArea) {
