@@ -123,6 +123,17 @@ TEST_F(WholeSheet, ManyDistinctAndRepeatedValuesComeBack) {
   }
 }
 
+TEST_F(WholeSheet, PathsAreUtf8) {
+  grid::CellGrid sheet = StartSheet();
+  sheet.setCell(0, 1, "5");
+  const std::string path = PathOf("спецификация 1 (копие).xls");
+  SaveWorkbook(sheet, path, kPointLocale);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"спецификация 1 (копие).xls"});
+  grid::CellGrid loaded = StartSheet();
+  LoadWorkbook(loaded, path, kPointLocale);
+  EXPECT_EQ(loaded.cell(0, 1), "5");
+}
+
 TEST_F(WholeSheet, OwnSizesComeBack) {
   grid::CellGrid sheet = StartSheet();
   sheet.setColWidth(0, 10);  // narrower than one character
