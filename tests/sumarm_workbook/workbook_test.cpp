@@ -12,6 +12,7 @@
 
 #include "sumarm/sheet_layout.h"
 #include "tests/sumarm_workbook/workbook_test_support.h"
+#include "xls/compound_file.h"
 #include "xls/reader.h"
 #include "xls/writer.h"
 
@@ -558,6 +559,13 @@ void PrintTo(const LoadFailureCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// A compound file holding `stream` as its "Workbook" stream.
+std::string InCompoundFile(const std::vector<std::uint8_t>& stream) {
+  const xls::cfb::StreamToWrite streams[] = {{"Workbook", stream}};
+  const std::vector<std::uint8_t> file = xls::cfb::WriteCompoundFile(streams);
+  return std::string(file.begin(), file.end());
+}
+
 class LoadFailures : public ScratchFolder, public ::testing::WithParamInterface<LoadFailureCase> {};
 
 TEST_P(LoadFailures, LeaveTheSheetUntouched) {
@@ -624,6 +632,25 @@ INSTANTIATE_TEST_SUITE_P(
                           WriteBytes(path, workbook.substr(0, 600));
                         },
                         ""},
+        LoadFailureCase{
+            "Biff5Workbook", "old.xls",
+            [](const auto& path, const auto&) {
+              WriteBytes(path, InCompoundFile({0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x05, 0x00, 0, 0,
+                                               0, 0, 0x0A, 0x00, 0x00, 0x00}));
+            },
+            "Workbook stream: expected a BIFF8 BOF record, found version 0x0500 (BIFF5)"},
+        LoadFailureCase{
+            "PasswordProtected", "secret.xls",
+            [](const auto& path, const auto&) {
+              // BIFF8 globals BOF, FILEPASS (RC4), EOF.
+              std::vector<std::uint8_t> stream = {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00};
+              stream.resize(stream.size() + 12);
+              stream.insert(stream.end(), {0x2F, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01,
+                                           0x00, 0x0A, 0x00, 0x00, 0x00});
+              WriteBytes(path, InCompoundFile(stream));
+            },
+            "Workbook globals: expected an unencrypted workbook, found a FILEPASS record "
+            "(the workbook is password-protected)"},
         LoadFailureCase{"XlsxArchive", "book.xls",
                         [](const auto& path, const auto&) {
                           WriteBytes(path, std::string("PK\x03\x04", 4) + std::string(600, '\0'));
