@@ -11,6 +11,21 @@ constexpr std::uint16_t kNoSize = 0xFFFF;
 constexpr std::uint16_t kMaxRowHeight = 8192;
 constexpr std::size_t kMaxStyles = 4000;
 
+std::string StyleKey(const CellStyle& style) {
+  std::string key;
+  key += style.font == FontWeight::Bold ? 'B' : 'R';
+  if (style.fill) {
+    key += 'F';
+    key += static_cast<char>(style.fill->red);
+    key += static_cast<char>(style.fill->green);
+    key += static_cast<char>(style.fill->blue);
+  } else {
+    key += 'N';
+  }
+  key += style.number_format;
+  return key;
+}
+
 }  // namespace
 
 std::string_view ErrorText(ErrorCode code) {
@@ -72,12 +87,14 @@ const Formula& CellView::Formula() const {
 
 Worksheet::Worksheet() {
   styles_.emplace_back();
+  style_ids_.emplace(StyleKey(styles_[0]), 0);
 }
 
 StyleId Worksheet::AddStyle(const CellStyle& style) {
-  const auto found = std::find(styles_.begin(), styles_.end(), style);
-  if (found != styles_.end())
-    return static_cast<StyleId>(found - styles_.begin());
+  // Readers look a style up once per XF record, and a file may hold thousands of those.
+  std::string key = StyleKey(style);
+  if (const auto found = style_ids_.find(key); found != style_ids_.end())
+    return found->second;
   if (styles_.size() >= kMaxStyles) {
     throw XlsError("Cell styles: expected at most " + std::to_string(kMaxStyles) +
                    " different styles, found more");
@@ -87,7 +104,9 @@ StyleId Worksheet::AddStyle(const CellStyle& style) {
                    std::to_string(Utf16Length(style.number_format)));
   }
   styles_.push_back(style);
-  return static_cast<StyleId>(styles_.size() - 1);
+  const auto id = static_cast<StyleId>(styles_.size() - 1);
+  style_ids_.emplace(std::move(key), id);
+  return id;
 }
 
 void Worksheet::CheckAddress(std::uint32_t row, std::uint32_t column) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xls/error.h"
@@ -191,8 +192,9 @@ class Worksheet {
   std::vector<TextSpan> text_spans_;
   std::vector<xls::Formula> formulas_;
   std::vector<CellStyle> styles_;
-  std::vector<std::uint16_t> column_widths_;  // kNoSize where unset
-  std::vector<std::uint16_t> row_heights_;    // kNoSize where unset
+  std::unordered_map<std::string, StyleId> style_ids_;  // style key to id, for AddStyle
+  std::vector<std::uint16_t> column_widths_;            // kNoSize where unset
+  std::vector<std::uint16_t> row_heights_;              // kNoSize where unset
 };
 
 inline std::uint32_t CellView::Row() const {
