@@ -50,7 +50,7 @@ class TSumarm_Form : public QWidget {
   using FileDialogHook = std::function<QString(QFileDialog& dialog)>;
   static FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
-  // Controls, named as the window's design names them.
+  // Controls, named by kind and number or by role, as the form layout names them.
   grid::ui::GridWidget* StringGrid1;
   platform::GlyphButton* BitBtn1;
   platform::GlyphButton* BitBtn4;

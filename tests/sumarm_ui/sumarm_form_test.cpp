@@ -119,7 +119,7 @@ TEST_F(SumarmForm, WindowFrameAndLook) {
   EXPECT_EQ(Sumarm_Form, &form_);
 }
 
-TEST_F(SumarmForm, ControlsSitWhereTheDesignPutsThem) {
+TEST_F(SumarmForm, ControlsHaveTheirPlaceCaptionAndName) {
   struct Control {
     QWidget* widget;
     const char* name;
@@ -172,7 +172,7 @@ TEST_F(SumarmForm, ControlsSitWhereTheDesignPutsThem) {
   EXPECT_TRUE(form_.CheckBox1->isChecked()) << "manual mode at start";
 }
 
-TEST_F(SumarmForm, TabOrderFollowsTheDesign) {
+TEST_F(SumarmForm, TabRunsFromTheSheetThroughTheCommands) {
   const std::vector<QWidget*> expected = {
       form_.StringGrid1, form_.BitBtn1, form_.BitBtn2,   form_.BitBtn3, form_.BitBtn4,
       form_.Save_BitBtn, form_.BitBtn5, form_.CheckBox1, form_.BitBtn6, form_.BitBtn12,
