@@ -230,7 +230,12 @@ std::optional<SavedValue> ReadNumber(std::string_view text, const xls::FormatLoc
   saved.kind = xls::CellKind::Number;
   saved.number = negative && value != 0 ? -value : value;
   const bool decimals = number->fractionDigits > 0;
-  if (number->exponent) {
+  // The number rules write very small and very large numbers with an exponent ("1E-5"); such
+  // a text stays General so that it loads back unchanged.
+  const bool writtenByNumberRules =
+      number->exponent && affix == Affix::None &&
+      arith::FormatNumber(saved.number, locale.decimalSeparator) == text;
+  if (number->exponent && !writtenByNumberRules) {
     saved.numberFormat = "0.00E+00";
   } else if (affix == Affix::Percent) {
     saved.numberFormat = decimals ? "0.00%" : "0%";

@@ -26,7 +26,8 @@ struct SavedValue {
 // under the locale (its thousands separator only between groups of three digits) -> number
 // in General; with a leading or trailing '%' -> number / 100 in "0%" (or "0.00%" when typed
 // with decimals); with the currency symbol before or after -> number in a currency format
-// showing the symbol where it was typed; with an exponent -> number in "0.00E+00"; anything
+// showing the symbol where it was typed; with an exponent -> number in "0.00E+00", unless
+// the text is exactly what the number rules write for that number ("1E-5"); anything
 // else, dates included, -> the untrimmed text. Numbers are converted correctly rounded from
 // their decimal digits.
 SavedValue SavedValueFromText(std::string_view cellText, const xls::FormatLocale& locale);

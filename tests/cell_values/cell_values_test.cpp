@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         Number("NegativePercentWithBlank", "-12 %", kPoint, -0.12, "0%"),
         Number("Exponent", "1E3", kPoint, 1000, "0.00E+00"),
         Number("ExponentUnderComma", "1,5e-3", kBulgarian, 0.0015, "0.00E+00"),
+        Number("ExponentAsTheNumberRulesWriteIt", "1E-5", kPoint, 1e-5),
+        Number("LargeAsTheNumberRulesWriteIt", "-1,23456789012346E15", kBulgarian,
+               -1.23456789012346e15),
+        Number("ExponentTheNumberRulesWouldNotWrite", "1.5E3", kPoint, 1500, "0.00E+00"),
         Text("ExponentWithoutDigits", "1E", kPoint, "1E"),
         Text("ExponentAndPercent", "1E3%", kPoint, "1E3%"),
         Number("CurrencyFirst", "$5", kPoint, 5, "\"$\"#,##0"),
@@ -149,11 +153,14 @@ TEST(SheetTextFromWorkbookTextTest, WritesEveryLineBreakAsCrLf) {
 // What a typed text reads back as after it was saved: the edge cases a user sees.
 TEST(SaveThenLoadTest, TypedTextsComeBackAsASpreadsheetShowsThem) {
   const std::pair<const char*, const char*> table[] = {
-      {"1,50", "1,5"},       {"0,785", "0,785"},  {"12 mm", "12 mm"},
-      {"true", "TRUE"},      {"false", "FALSE"},  {"5%", "5%"},
-      {"5,5%", "5,50%"},     {"1E3", "1,00E+03"}, {"5 лв.", "5 лв."},
-      {"лв.5,5", "лв.5,50"}, {"1 234", "1234"},   {"1234567890,12345", "1234567890,12345"},
-      {"a\nb", "a\r\nb"},    {" 3 ", "3"},
+      {"1,50", "1,5"},    {"0,785", "0,785"},
+      {"12 mm", "12 mm"}, {"true", "TRUE"},
+      {"false", "FALSE"}, {"5%", "5%"},
+      {"5,5%", "5,50%"},  {"1E3", "1,00E+03"},
+      {"5 лв.", "5 лв."}, {"лв.5,5", "лв.5,50"},
+      {"1 234", "1234"},  {"1234567890,12345", "1234567890,12345"},
+      {"a\nb", "a\r\nb"}, {" 3 ", "3"},
+      {"1E-5", "1E-5"},   {"1,23456789012346E15", "1,23456789012346E15"},
   };
   for (const auto& [typed, shown] : table) {
     const sumarm::SavedValue saved = sumarm::SavedValueFromText(typed, kBulgarian);
