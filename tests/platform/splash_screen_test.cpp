@@ -37,6 +37,14 @@ TEST(SplashScreen, TakesItsSizeFromThePicturePlusTheBorder) {
   EXPECT_EQ(QuickSplash().splash->size(), QSize(550, 400));
 }
 
+TEST(SplashScreen, WithoutAPictureIsPlainWhite) {
+  QuickSplash quick;
+  const QImage image = quick.splash->grab().toImage();
+  for (const QPoint at : {QPoint(0, 0), QPoint(275, 200), QPoint(549, 399)}) {
+    EXPECT_EQ(image.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+  }
+}
+
 TEST(SplashScreen, IsAFramelessTopMostWindowThatIsNeverActivated) {
   QuickSplash quick(Picture(243, 337));
   platform::SplashScreen& splash = *quick.splash;
