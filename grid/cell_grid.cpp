@@ -459,7 +459,40 @@ void CellGrid::removeObserver(int id) {
   std::erase_if(observers_, [id](const ObserverEntry& entry) { return entry.id == id; });
 }
 
+void CellGrid::beginUpdate() {
+  ++batch_.depth;
+}
+
+void CellGrid::endUpdate() {
+  if (batch_.depth == 0 || --batch_.depth > 0) {
+    return;
+  }
+  // The update is over before the observers run, so one that throws leaves none open.
+  if (std::exchange(batch_.changed, false)) {
+    notify({GridChange::Kind::Layout});
+  }
+}
+
+bool CellGrid::updating() const {
+  return batch_.depth > 0;
+}
+
+CellGrid::UpdateBatch::~UpdateBatch() noexcept(false) {
+  if (std::uncaught_exceptions() > uncaught_) {
+    try {
+      grid_.endUpdate();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the escaping exception is the one to report
+    }
+    return;
+  }
+  grid_.endUpdate();
+}
+
 void CellGrid::notify(const GridChange& change) {
+  if (batch_.depth > 0) {
+    batch_.changed = true;
+    return;
+  }
   // An observer may add or remove observers while it runs: walk a snapshot, holding each
   // callable alive, and skip those removed meanwhile.
   if (observers_.empty()) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,6 +155,30 @@ class CellGrid {
   int addObserver(Observer observer);
   void removeObserver(int id);
 
+  // Between beginUpdate and the matching endUpdate observers hear nothing; the outermost
+  // endUpdate then sends one Layout notice if anything changed, so a view redraws a bulk
+  // change once instead of once per cell. Calls nest; an endUpdate without a begin is ignored.
+  void beginUpdate();
+  void endUpdate();
+  bool updating() const;
+
+  // Holds the grid in an update for its lifetime, so an exception cannot leave one open.
+  // Ending the update while an exception unwinds still sends the notice; an observer that
+  // throws then is not heard, as a second exception cannot leave the destructor.
+  class UpdateBatch {
+   public:
+    explicit UpdateBatch(CellGrid& grid) : grid_(grid), uncaught_(std::uncaught_exceptions()) {
+      grid_.beginUpdate();
+    }
+    UpdateBatch(const UpdateBatch&) = delete;
+    UpdateBatch& operator=(const UpdateBatch&) = delete;
+    ~UpdateBatch() noexcept(false);
+
+   private:
+    CellGrid& grid_;
+    int uncaught_;
+  };
+
  private:
   // A row is a slot number and a height, so rows shift as small plain values and a row's
   // cells and height move with it. Only a row that was ever written has a slot; a missing
@@ -217,6 +242,19 @@ class CellGrid {
   };
   ObserverList observers_;
   int nextObserverId_ = 1;
+  // An update belongs to this grid object, not to its contents: a copy or a moved-to grid
+  // starts outside any, and assigning keeps the target's own.
+  struct Batch {
+    int depth = 0;
+    bool changed = false;
+    Batch() = default;
+    Batch(const Batch&) {}
+    Batch& operator=(const Batch&) { return *this; }
+    Batch(Batch&&) noexcept {}
+    Batch& operator=(Batch&&) noexcept { return *this; }
+    ~Batch() = default;
+  };
+  Batch batch_;
 };
 
 }  // namespace grid
