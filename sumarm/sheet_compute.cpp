@@ -32,7 +32,9 @@ constexpr std::array<ManualWeight, 10> kManualWeights = {{
 
 class SheetCells {
  public:
-  SheetCells(grid::CellGrid& sheet, grid::NumberLocale locale) : sheet_(sheet), locale_(locale) {}
+  // Observers hear of a whole compute once, when it ends, by return or by exception.
+  SheetCells(grid::CellGrid& sheet, grid::NumberLocale locale)
+      : sheet_(sheet), batch_(sheet), locale_(locale) {}
 
   bool isEmpty(int col, int row) const { return sheet_.cell(col, row).empty(); }
   arith::Extended read(int col, int row) const {
@@ -51,6 +53,7 @@ class SheetCells {
 
  private:
   grid::CellGrid& sheet_;
+  grid::CellGrid::UpdateBatch batch_;
   grid::NumberLocale locale_;
 };
 

@@ -62,6 +62,7 @@ bool MoveCurrentRowDown(grid::CellGrid& sheet) {
 }
 
 void ClearSheet(grid::CellGrid& sheet) {
+  const grid::CellGrid::UpdateBatch batch(sheet);
   sheet.clear();
   WriteSheetHeader(sheet);
 }

@@ -526,6 +526,8 @@ void LoadWorkbook(grid::CellGrid& sheet, const std::string& utf8Path,
       throw WorkbookError("Cannot load " + utf8Path + ": " + error.what());
     }
   }  // the file's bytes go before the sheet grows
+  // A view redraws the loaded sheet once instead of once per cell.
+  const grid::CellGrid::UpdateBatch batch(sheet);
   SheetFromWorksheet(sheet, worksheet, locale);
 }
 

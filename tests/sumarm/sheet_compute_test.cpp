@@ -221,8 +221,17 @@ TEST(SheetCompute, WritesRowsAndTotalsAndKeepsWhatWasWrittenBeforeAStop) {
     SpecificationSheet sheet;
     sheet.writeHeader();
     SetDataRows(sheet.grid(), c.dataRows);
+    const std::vector<Texts> before = BodyTexts(sheet.grid());
+    std::vector<grid::GridChange::Kind> changes;
+    sheet.grid().addObserver(
+        [&](const grid::GridChange& change) { changes.push_back(change.kind); });
     EXPECT_EQ(Compute(sheet, c.mode, c.locale), c.outcome);
     EXPECT_EQ(BodyTexts(sheet.grid()), c.expected);
+    // One redraw for the whole compute, also when it stops or throws halfway.
+    EXPECT_FALSE(sheet.grid().updating());
+    EXPECT_EQ(changes, c.expected == before
+                           ? std::vector<grid::GridChange::Kind>{}
+                           : std::vector<grid::GridChange::Kind>{grid::GridChange::Kind::Layout});
     if (c.outcome == "done") {
       // The totals cover the data rows only, so a second run finds the same.
       EXPECT_EQ(Compute(sheet, c.mode, c.locale), "done");

@@ -367,7 +367,13 @@ TEST(Clear, EmptiesEveryCellKeepsShapeCurrentCellAndCounterThenWritesTheHeader) 
   grid::CellGrid& grid = sheet.grid();
   grid.setCell(0, 0, "changed header");
   ASSERT_TRUE(grid.gotoCell(3, 4));
+  int changes = 0;
+  grid.addObserver([&](const grid::GridChange& change) {
+    ++changes;
+    EXPECT_EQ(change.kind, grid::GridChange::Kind::Layout);
+  });
   sheet.clear();
+  EXPECT_EQ(changes, 1);  // emptied and headed in one redraw
   EXPECT_EQ(grid.rowCount(), 6);
   EXPECT_EQ(grid.colCount(), 7);
   EXPECT_EQ(RowTexts(grid, 0),

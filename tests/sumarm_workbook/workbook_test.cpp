@@ -376,17 +376,14 @@ TEST_F(WholeSheet, LoadingAnnouncesTheNewContent) {
   SaveWorkbook(sheet, path, kPointLocale);
   grid::CellGrid loaded = StartSheet();
   loaded.setCell(6, 2, "gone");
-  int cellChanges = 0;
-  int layoutChanges = 0;
-  loaded.addObserver([&](const grid::GridChange& change) {
-    cellChanges += change.kind == grid::GridChange::Kind::Cells;
-    layoutChanges += change.kind != grid::GridChange::Kind::Cells;
-  });
+  std::vector<grid::GridChange::Kind> changes;
+  loaded.addObserver([&](const grid::GridChange& change) { changes.push_back(change.kind); });
   LoadWorkbook(loaded, path, kPointLocale);
   EXPECT_EQ(loaded.cell(6, 2), "");
-  EXPECT_GT(cellChanges, 0);
-  // Same sizes as before: no row or column is resized one by one.
-  EXPECT_EQ(layoutChanges, 1);  // the fourth row inserted
+  EXPECT_EQ(loaded.cell(0, 2), "3");
+  EXPECT_FALSE(loaded.updating());
+  // Clearing, the inserted fourth row and every text in one redraw of the whole sheet.
+  EXPECT_EQ(changes, (std::vector<grid::GridChange::Kind>{grid::GridChange::Kind::Layout}));
 }
 
 // --- nothing half-written ------------------------------------------------------------------
