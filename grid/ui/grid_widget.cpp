@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "grid/ui/cell_editor.h"
 #include "grid/ui/grid_axis.h"
@@ -88,6 +90,9 @@ struct GridWidget::Private {
   // Model-driven moves of the current cell scroll it into view; the widget's own moves scroll
   // to the moving end instead.
   bool followCurrent = true;
+  // A hidden scroll area lays out its viewport only when first shown, so a scroll asked for
+  // while hidden waits for the show.
+  std::optional<CellPos> pendingScroll;
   bool dragging = false;
 
   Axis rows() const { return Axis(model, Direction::Rows); }
@@ -136,8 +141,13 @@ struct GridWidget::Private {
   void updateScrollRanges() {
     const Axis rowAxis = rows();
     const Axis colAxis = cols();
-    const int height = q->viewport()->height();
-    const int width = q->viewport()->width();
+    // Measured against the viewport without scroll bars first: otherwise bars chosen at a
+    // small size would shrink the viewport and keep themselves up for content that fits.
+    const QSize full = q->maximumViewportSize();
+    const bool fitsWhole = rowAxis.lastFirstBody(full.height()) == rowAxis.fixed() &&
+                           colAxis.lastFirstBody(full.width()) == colAxis.fixed();
+    const int height = fitsWhole ? full.height() : q->viewport()->height();
+    const int width = fitsWhole ? full.width() : q->viewport()->width();
     q->verticalScrollBar()->setRange(0, rowAxis.lastFirstBody(height) - rowAxis.fixed());
     q->horizontalScrollBar()->setRange(0, colAxis.lastFirstBody(width) - colAxis.fixed());
     q->verticalScrollBar()->setPageStep(rowAxis.fullyVisibleBodyCount(firstBodyRow(), height));
@@ -485,6 +495,10 @@ QRect GridWidget::cellRect(int col, int row) const {
 }
 
 void GridWidget::scrollTo(int col, int row) {
+  if (!isVisible()) {
+    d_->pendingScroll = CellPos{col, row};
+    return;
+  }
   const Axis rows = d_->rows();
   const Axis cols = d_->cols();
   verticalScrollBar()->setValue(
@@ -640,6 +654,14 @@ bool GridWidget::focusNextPrevChild(bool next) {
 void GridWidget::scrollContentsBy(int /*dx*/, int /*dy*/) {
   viewport()->update();
   d_->placeEditor();
+}
+
+void GridWidget::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  d_->updateScrollRanges();
+  if (const std::optional<CellPos> target = std::exchange(d_->pendingScroll, std::nullopt)) {
+    scrollTo(target->col, target->row);
+  }
 }
 
 }  // namespace grid::ui

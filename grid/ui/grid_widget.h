@@ -85,6 +85,7 @@ class GridWidget : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool next) override;  // Tab moves between cells while editing
   void scrollContentsBy(int dx, int dy) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Private;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QString>
@@ -91,17 +90,6 @@ void TForm1::buildControls() {
       areaTable_, {ToGridColor(platform::cl3DLight()), ToGridColor(platform::clWindow()),
                    ToGridColor(platform::clWindow())});
   StringGrid1->setGeometry(8, 4, 572, 315);  // 3 pixels lie beyond the client area
-  // The 14 x 14 cells fit the view, so it needs no scroll bars. The view measures its
-  // scroll ranges against the viewport it has, which shrinks while the bars it chose at
-  // its small initial size are up; let it measure its full area once, bars off.
-  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QResizeEvent fullArea(StringGrid1->size(), StringGrid1->size());
-  QCoreApplication::sendEvent(StringGrid1, &fullArea);  // lays out the viewport
-  QResizeEvent viewportArea(StringGrid1->viewport()->size(), StringGrid1->viewport()->size());
-  QCoreApplication::sendEvent(StringGrid1->viewport(), &viewportArea);  // measures the ranges
-  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   StringGrid1->setBodyFont(platform::TahomaFont(11));
   StringGrid1->setHeaderFont(platform::TahomaFont(11, true));
   StringGrid1->setActiveCellFont(platform::TahomaFont(11, true));

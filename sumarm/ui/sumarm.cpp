@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <utility>
 
@@ -104,12 +103,6 @@ void TSumarm_Form::buildControls() {
   StringGrid1->setActiveCellStyle(grid::ui::ActiveCellStyle::CurrentRowAndHeader);
   StringGrid1->setAlignmentProvider(
       [this](int col, int row) { return StringGrid1GetAlignment(col, row); });
-  // Rows arrive while the window is still hidden (transfers from the area table); the grid
-  // scrolls to the current cell by its viewport, which a hidden scroll area lays out only on
-  // its first show. Lay it out now so that scrolling uses the real size.
-  QResizeEvent layout(StringGrid1->size(), QSize());
-  QCoreApplication::sendEvent(StringGrid1, &layout);
-
   const QPixmap sigma = resources::SigmaGlyph();
   BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Добави от таблицата"),
                        resources::AddFromTableGlyph(), {583, 8, 198, 38}, true);
