@@ -2,6 +2,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <vector>
 
 #include "grid_fixture.h"
@@ -290,6 +291,43 @@ TEST_F(GridTest, LongSheetScrollsToItsLastRow) {
   EXPECT_EQ(widget_->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(widget_->cellRect(0, 1).top(), 22) << "shrinking scrolls back to the top";
   EXPECT_EQ(Background(2, 2), Highlight(*widget_)) << "the current cell moved into the grid";
+}
+
+TEST_F(GridTest, BatchedLoadRepaintsOnceWithTheNewTextsRowsAndCurrentCell) {
+  MakeSheet(3);
+  QApplication::processEvents();
+  PaintRecorder recorder(widget_->viewport());
+  QSignalSpy moved(widget_.get(), &GridWidget::currentCellChanged);
+  {
+    const CellGrid::UpdateBatch batch(*grid_);
+    grid_->clear();
+    grid_->setRowCount(65535);
+    for (int row = 1; row < 65535; ++row) {
+      for (int col = 0; col < 5; ++col) {  // columns 5 and 6 stay empty
+        grid_->setCell(col, row, "888");
+      }
+    }
+    ASSERT_TRUE(grid_->gotoCell(3, 40));
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.painted.isEmpty()) << "nothing shows before the batch ends";
+    EXPECT_EQ(widget_->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(moved.count(), 0);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(recorder.painted, QRegion(widget_->viewport()->rect()));
+  const int visibleBodyRows = (widget_->viewport()->height() - 22) / 22;
+  EXPECT_EQ(widget_->verticalScrollBar()->maximum(), 65534 - visibleBodyRows);
+  // The current cell moved inside the batch: the widget still follows it.
+  ASSERT_EQ(moved.count(), 1);
+  EXPECT_EQ(moved.at(0), (QList<QVariant>{3, 40}));
+  const QImage image = Grab();
+  EXPECT_EQ(Background(image, 3, 40), Highlight(*widget_));
+  const QRect filled = widget_->cellRect(1, 39);
+  const QRect emptied = widget_->cellRect(5, 39);
+  ASSERT_FALSE(filled.isEmpty());
+  EXPECT_GT(DarkPixels(image, filled), 0);
+  EXPECT_EQ(DarkPixels(image, emptied), 0);
+  EXPECT_EQ(DarkPixels(image, widget_->cellRect(5, 0)), 0) << "the old header text is gone";
 }
 
 TEST_F(GridTest, AreaTableFitsWithoutScrollBarsAndScrollsWhenSmaller) {
