@@ -304,10 +304,10 @@ xls::Formula CompileSheetFormula(std::string_view formulaText) {
 }
 
 std::string SheetTextFromNumber(double value, std::string_view numberFormat,
-                                const xls::FormatLocale& locale) {
+                                const xls::FormatLocale& locale, xls::DateSystem dateSystem) {
   if (IsGeneralFormat(numberFormat))
     return arith::FormatNumber(value, locale.decimalSeparator);
-  return xls::FormatValue(value, numberFormat, locale);
+  return xls::FormatValue(value, numberFormat, locale, dateSystem);
 }
 
 std::string SheetTextFromWorkbookText(std::string_view text) {
@@ -326,12 +326,12 @@ std::string SheetTextFromWorkbookText(std::string_view text) {
 }
 
 std::string SheetTextFromCell(const xls::CellView& cell, std::string_view numberFormat,
-                              const xls::FormatLocale& locale) {
+                              const xls::FormatLocale& locale, xls::DateSystem dateSystem) {
   switch (cell.Kind()) {
     case xls::CellKind::Blank:
       return {};
     case xls::CellKind::Number:
-      return SheetTextFromNumber(cell.Number(), numberFormat, locale);
+      return SheetTextFromNumber(cell.Number(), numberFormat, locale, dateSystem);
     case xls::CellKind::Text:
       return SheetTextFromWorkbookText(cell.Text());
     case xls::CellKind::Boolean:
@@ -342,7 +342,7 @@ std::string SheetTextFromCell(const xls::CellView& cell, std::string_view number
       const xls::FormulaResult& result = cell.Formula().cached;
       switch (result.kind) {
         case xls::FormulaResult::Kind::Number:
-          return SheetTextFromNumber(result.number, numberFormat, locale);
+          return SheetTextFromNumber(result.number, numberFormat, locale, dateSystem);
         case xls::FormulaResult::Kind::Text:
           return SheetTextFromWorkbookText(result.text);
         case xls::FormulaResult::Kind::Boolean:

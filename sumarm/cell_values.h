@@ -40,9 +40,10 @@ xls::Formula CompileSheetFormula(std::string_view formulaText);
 
 // The sheet text of a worksheet number under its number format: General (and the text
 // format "@") gives the number rules' own text, so the compute commands read it again; other
-// formats give what a spreadsheet shows.
+// formats give what a spreadsheet shows, dates counted in the workbook's `dateSystem`.
 std::string SheetTextFromNumber(double value, std::string_view numberFormat,
-                                const xls::FormatLocale& locale);
+                                const xls::FormatLocale& locale,
+                                xls::DateSystem dateSystem = xls::DateSystem::From1900);
 
 // The sheet text of a worksheet text: every line break becomes CR LF.
 std::string SheetTextFromWorkbookText(std::string_view text);
@@ -51,6 +52,7 @@ std::string SheetTextFromWorkbookText(std::string_view text);
 // with CR LF line breaks, "TRUE"/"FALSE", error texts ("#DIV/0!"), formulas by their stored
 // result, blanks empty.
 std::string SheetTextFromCell(const xls::CellView& cell, std::string_view numberFormat,
-                              const xls::FormatLocale& locale);
+                              const xls::FormatLocale& locale,
+                              xls::DateSystem dateSystem = xls::DateSystem::From1900);
 
 }  // namespace sumarm

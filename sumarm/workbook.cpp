@@ -141,11 +141,11 @@ class RecentNumberTexts {
                   const xls::FormatLocale& locale) {
     const std::string& format = worksheet.Style(cell.Style()).number_format;
     if (cell.Kind() != xls::CellKind::Number)
-      return SheetTextFromCell(cell, format, locale);
+      return SheetTextFromCell(cell, format, locale, worksheet.date_system);
     const auto bits = std::bit_cast<std::uint64_t>(cell.Number());
     Entry& entry = slots_[(bits * 0x9E3779B97F4A7C15ull + cell.Style()) >> 54];
     if (!entry.used || entry.bits != bits || entry.style != cell.Style()) {
-      entry.text = SheetTextFromCell(cell, format, locale);
+      entry.text = SheetTextFromCell(cell, format, locale, worksheet.date_system);
       entry.bits = bits;
       entry.style = cell.Style();
       entry.used = entry.text.size() <= kShortText;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "xls/error.h"
+#include "xls/number_format.h"
 
 namespace xls {
 
@@ -112,6 +113,8 @@ class Worksheet {
   bool selected = true;
   std::uint16_t default_column_width = 8 * 256;  // 1/256 of a character width
   std::uint16_t default_row_height = 255;        // twips
+  // The workbook's day numbering (DATEMODE), which dates in number cells count in.
+  DateSystem date_system = DateSystem::From1900;
 
   // Styles are shared: adding an equal style returns the existing id.
   StyleId AddStyle(const CellStyle& style);

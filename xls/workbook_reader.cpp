@@ -110,6 +110,11 @@ Worksheet ReadWorkbookStream(std::span<const std::uint8_t> stream) {
       case record::kPalette:
         styles.ReadPalette(record);
         break;
+      case record::kDateMode:
+        RequireSize(record, 2);
+        sheet.date_system =
+            LoadU16(record.data.data()) == 1 ? DateSystem::From1904 : DateSystem::From1900;
+        break;
       case record::kSst:
         if (sheet.PooledTextCount() == 0) {
           ReadSharedStrings(record, records, sheet);

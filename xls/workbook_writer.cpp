@@ -89,7 +89,7 @@ std::size_t WriteGlobals(RecordWriter& records, const Worksheet& sheet,
   records.End();
   U16Record(records, record::kBackup, 0);
   U16Record(records, record::kHideObj, 0);
-  U16Record(records, record::kDateMode, 0);   // dates count from 1900
+  U16Record(records, record::kDateMode, sheet.date_system == DateSystem::From1904 ? 1 : 0);
   U16Record(records, record::kPrecision, 1);  // full precision
   U16Record(records, record::kBookBool, 0);
   WriteStyleRecords(records, sheet.Styles());

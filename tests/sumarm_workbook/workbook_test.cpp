@@ -369,6 +369,27 @@ TEST_F(WholeSheet, NumberFormatsAndDatesShowAsTheWorkbookShowsThem) {
   EXPECT_EQ(sheet.cell(0, 1), "5,5");
 }
 
+TEST(DateSystems, DatesOfA1904WorkbookShowTheSameDay) {
+  for (const auto system : {xls::DateSystem::From1900, xls::DateSystem::From1904}) {
+    xls::Worksheet ws;
+    ws.date_system = system;
+    const xls::StyleId date = ws.AddStyle({xls::FontWeight::Regular, std::nullopt, "dd.mm.yyyy"});
+    // 12 March 2024 in either count, in a number cell and as a formula's result.
+    const double day = system == xls::DateSystem::From1904 ? 43901 : 45363;
+    ws.SetNumber(1, 0, day, date);
+    xls::Formula formula;
+    formula.rgce = {0x1E, 0x05, 0x00};  // =5
+    formula.cached.number = day;
+    ws.SetFormula(1, 1, formula, date);
+    ws.SetNumber(1, 2, day);  // General shows the serial number itself
+    grid::CellGrid sheet = StartSheet();
+    SheetFromWorksheet(sheet, xls::ReadWorkbook(xls::WriteWorkbook(ws)), kCommaLocale);
+    EXPECT_EQ(sheet.cell(0, 1), "12.03.2024");
+    EXPECT_EQ(sheet.cell(1, 1), "12.03.2024");
+    EXPECT_EQ(sheet.cell(2, 1), std::to_string(static_cast<int>(day)));
+  }
+}
+
 TEST_F(WholeSheet, LoadingAnnouncesTheNewContent) {
   grid::CellGrid sheet = StartSheet();
   SetDataRows(sheet, {{"1", "2"}, {"3"}});

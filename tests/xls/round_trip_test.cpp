@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -236,6 +237,26 @@ TEST(WorkbookRoundTrip, MoreFillColoursThanThePaletteHoldsTakeTheNearest) {
     const auto level = static_cast<std::uint8_t>(i < 56 ? i * 3 : 55 * 3);
     EXPECT_EQ(*fill, (Rgb{level, 7, 200})) << i;
   }
+}
+
+TEST(WorkbookRoundTrip, DateSystemTravelsInTheDateModeRecord) {
+  Worksheet sheet;
+  sheet.SetNumber(0, 0, 1);
+  std::vector<std::uint8_t> stream = WriteWorkbookStream(sheet);
+  EXPECT_EQ(ReadWorkbookStream(stream).date_system, DateSystem::From1900);
+
+  // DATEMODE: id 0x0022, two bytes of data; 1 means days count from 1904.
+  const std::uint8_t date_mode[] = {0x22, 0x00, 0x02, 0x00, 0x00, 0x00};
+  const auto at =
+      std::search(stream.begin(), stream.end(), std::begin(date_mode), std::end(date_mode));
+  ASSERT_NE(at, stream.end());
+  at[4] = 1;
+  const Worksheet patched = ReadWorkbookStream(stream);
+  EXPECT_EQ(patched.date_system, DateSystem::From1904);
+  EXPECT_EQ(patched.Find(0, 0)->Number(), 1);
+
+  sheet.date_system = DateSystem::From1904;
+  EXPECT_EQ(ReadWorkbook(WriteWorkbook(sheet)).date_system, DateSystem::From1904);
 }
 
 TEST(WorkbookRoundTrip, SaveReplacesTheFileThroughATemporaryOne) {
