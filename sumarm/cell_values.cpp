@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "arith/arith.h"
@@ -152,8 +154,14 @@ enum class Affix { None, Percent, Currency };
 // A format code literal for the currency symbol: quoted, or escaped character by character
 // when it holds a quote itself.
 std::string QuotedLiteral(std::string_view symbol) {
-  if (symbol.find('"') == std::string_view::npos)
-    return "\"" + std::string(symbol) + "\"";
+  if (symbol.find('"') == std::string_view::npos) {
+    std::string quoted;
+    quoted.reserve(symbol.size() + 2);
+    quoted += '"';
+    quoted += symbol;
+    quoted += '"';
+    return quoted;
+  }
   std::string out;
   for (std::size_t i = 0; i < symbol.size();) {
     const auto lead = static_cast<unsigned char>(symbol[i]);
@@ -295,11 +303,15 @@ SavedValue SavedValueFromText(std::string_view cellText, const xls::FormatLocale
 }
 
 xls::Formula CompileSheetFormula(std::string_view formulaText) {
+  std::string typed;
+  typed.reserve(formulaText.size() + 1);
+  typed += '=';
+  typed += formulaText;
   xls::Formula formula;
   // Compiled with its '=' so that an error message quotes the formula as typed.
-  formula.rgce = xls::CompileFormula("=" + std::string(formulaText));
+  formula.rgce = xls::CompileFormula(typed);
   formula.cached.kind = xls::FormulaResult::Kind::Text;
-  formula.cached.text = "=" + std::string(formulaText);
+  formula.cached.text = std::move(typed);
   return formula;
 }
 

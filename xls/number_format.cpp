@@ -107,9 +107,9 @@ Fixed RoundDecimal(const Decimal& decimal, int places) {
   const int keep = decimal.exponent + places;
   std::string n;
   if (decimal.digits.empty() || keep < 0) {
-    n = "0";
+    n.assign(1, '0');
   } else if (keep == 0) {
-    n = decimal.digits[0] >= '5' ? "1" : "0";
+    n.assign(1, decimal.digits[0] >= '5' ? '1' : '0');
   } else {
     n = decimal.digits.substr(0, std::min<std::size_t>(keep, decimal.digits.size()));
     n.resize(keep, '0');
@@ -754,7 +754,8 @@ std::string RenderNumber(double magnitude, const Section& section, const FormatL
     const Item& item = items[fractionSlots[k]];
     if (fixed.fraction[k] != '0' || item.digit == '0')
       break;
-    slotText[fractionSlots[k]] = item.digit == '?' ? " " : "";
+    // A '?' keeps the digit's room as a blank; a '#' drops it.
+    slotText[fractionSlots[k]].assign(item.digit == '?' ? 1 : 0, ' ');
   }
   if (!exponentSlots.empty()) {
     std::string digits = std::to_string(std::abs(shownExponent));
