@@ -81,7 +81,7 @@ TSumarm_Form::TSumarm_Form(QWidget* mainWindow)
   buildControls();
   setTabOrder();
   bindHandlers();
-  FormCreate();
+  platform::Guard([this] { FormCreate(); });
 }
 
 TSumarm_Form::~TSumarm_Form() {
