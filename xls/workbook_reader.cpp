@@ -215,17 +215,20 @@ Worksheet ReadWorkbook(std::span<const std::uint8_t> file) {
 }
 
 Worksheet LoadWorkbookFile(const std::filesystem::path& path) {
+  // The name in UTF-8: path::string() throws on Windows for a name outside the code page.
+  const std::u8string utf8 = path.u8string();
+  const std::string shown(utf8.begin(), utf8.end());
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    throw XlsError("Cannot open " + path.string() + ": no such file or no access");
+    throw XlsError("Cannot open " + shown + ": no such file or no access");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size < 0)
-    throw XlsError("Cannot read " + path.string());
+    throw XlsError("Cannot read " + shown);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    throw XlsError("Cannot read " + path.string());
+    throw XlsError("Cannot read " + shown);
   }
   return ReadWorkbook(bytes);
 }

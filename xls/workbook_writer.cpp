@@ -1,7 +1,4 @@
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <system_error>
 
 #include "xls/cell_records.h"
 #include "xls/compound_file.h"
@@ -185,31 +182,6 @@ std::vector<std::uint8_t> WriteWorkbook(const Worksheet& sheet) {
   const std::vector<std::uint8_t> stream = WriteWorkbookStream(sheet);
   const cfb::StreamToWrite streams[] = {{"Workbook", stream}};
   return cfb::WriteCompoundFile(streams);
-}
-
-void SaveWorkbookFile(const Worksheet& sheet, const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = WriteWorkbook(sheet);
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  auto fail = [&](const std::string& reason) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw XlsError("Cannot write " + path.string() + ": " + reason);
-  };
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr)
-    fail(std::error_code(errno, std::generic_category()).message());
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int saved_errno = errno;
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) {
-    fail(std::error_code(saved_errno != 0 ? saved_errno : EIO, std::generic_category()).message());
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error)
-    fail(error.message());
 }
 
 }  // namespace xls

@@ -154,15 +154,6 @@ void BM_WriteWorkbookBytes(benchmark::State& state) {
   Report(state, peak);
 }
 
-void BM_SaveWorkbookFile(benchmark::State& state) {
-  const auto& sheet = BarSchedule();
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    peak = PeakExtra([&] { xls::SaveWorkbookFile(sheet, TempFile()); });
-  }
-  Report(state, peak);
-}
-
 void BM_ReadWorkbookBytes(benchmark::State& state) {
   const auto& bytes = FileBytes();
   std::size_t peak = 0;
@@ -192,7 +183,6 @@ void BM_LoadWorkbookFile(benchmark::State& state) {
 BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteWorkbookBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveWorkbookFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWorkbookBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorkbookFile)->Unit(benchmark::kMillisecond);
 

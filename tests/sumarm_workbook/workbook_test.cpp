@@ -258,7 +258,7 @@ TEST_P(LoadResize, SheetTakesTheUsedSize) {
   xls::Worksheet worksheet;
   c.fill(worksheet);
   const std::string path = PathOf("made_elsewhere.xls");
-  xls::SaveWorkbookFile(worksheet, path);
+  WriteWorksheetFile(worksheet, path);
 
   grid::CellGrid sheet = StartSheet();
   SetDataRows(sheet, {{"1", "2", "3", "4", "5", "6", "7"}, {"a"}, {"b"}});  // five rows
@@ -329,7 +329,7 @@ TEST_F(WholeSheet, SizesOfAWorkbookMadeElsewhere) {
   worksheet.SetRowHeight(1, 600);
   worksheet.SetColumnWidth(1, 5000);
   const std::string path = PathOf("sizes.xls");
-  xls::SaveWorkbookFile(worksheet, path);
+  WriteWorksheetFile(worksheet, path);
   grid::CellGrid sheet = StartSheet();
   LoadWorkbook(sheet, path, kPointLocale);
   EXPECT_EQ(sheet.defaultRowHeight(), 20);
@@ -358,7 +358,7 @@ TEST_F(WholeSheet, NumberFormatsAndDatesShowAsTheWorkbookShowsThem) {
   formula.cached.number = 5.5;
   ws.SetFormula(1, 0, formula);
   const std::string path = PathOf("formats.xls");
-  xls::SaveWorkbookFile(ws, path);
+  WriteWorksheetFile(ws, path);
   grid::CellGrid sheet = StartSheet();
   LoadWorkbook(sheet, path, kCommaLocale);
   EXPECT_EQ(sheet.cell(0, 0), "1.234,50");

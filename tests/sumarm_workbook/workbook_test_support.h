@@ -15,6 +15,7 @@
 #include "sumarm/specification_sheet.h"
 #include "tests/sumarm/sheet_test_support.h"
 #include "xls/number_format.h"
+#include "xls/writer.h"
 
 namespace sumarm::testing_support {
 
@@ -63,6 +64,12 @@ inline std::string ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+// A workbook made by the codec alone, as another program would hand it over.
+inline void WriteWorksheetFile(const xls::Worksheet& worksheet, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = xls::WriteWorkbook(worksheet);
+  WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
 // The sheet as the window creates it: seven 80-pixel columns, 22-pixel rows, the header.

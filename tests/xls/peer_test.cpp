@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -251,10 +252,17 @@ class PeerFiles : public testing::Test {
   std::vector<std::filesystem::path> made_;
 };
 
+void WriteWorkbookFile(const Worksheet& sheet, const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = WriteWorkbook(sheet);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST_F(PeerFiles, XlrdReadsOurWorkbook) {
   const Worksheet sheet = BarSchedule();
   const auto file = Temp("ours_xlrd.xls");
-  SaveWorkbookFile(sheet, file);
+  WriteWorkbookFile(sheet, file);
   const PeerDump dump = XlrdDump(file);
   EXPECT_EQ(dump.rows, 6);  // xlrd counts rows with cells only
   EXPECT_EQ(dump.columns, 7);
@@ -264,7 +272,7 @@ TEST_F(PeerFiles, XlrdReadsOurWorkbook) {
 TEST_F(PeerFiles, SheetJsReadsOurWorkbook) {
   const Worksheet sheet = BarSchedule();
   const auto file = Temp("ours_sheetjs.xls");
-  SaveWorkbookFile(sheet, file);
+  WriteWorkbookFile(sheet, file);
   const PeerDump dump = SheetJsDump(file);
   EXPECT_EQ(dump.rows, 7);  // SheetJS takes DIMENSIONS, which counts the sized row
   EXPECT_EQ(dump.columns, 7);
@@ -278,7 +286,7 @@ TEST_F(PeerFiles, PeersReadASmallWorkbookFromTheMiniStream) {
   sheet.SetNumber(1, 0, 5.65);
   sheet.SetBoolean(1, 1, false);
   const auto file = Temp("small.xls");
-  SaveWorkbookFile(sheet, file);
+  WriteWorkbookFile(sheet, file);
   ASSERT_LT(WriteWorkbookStream(sheet).size(), 4096u);
   ExpectSameCells(sheet, XlrdDump(file), Compare::ValuesFontsAndFormats);
   ExpectSameCells(sheet, SheetJsDump(file), Compare::ValuesOnly);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -259,24 +261,27 @@ TEST(WorkbookRoundTrip, DateSystemTravelsInTheDateModeRecord) {
   EXPECT_EQ(ReadWorkbook(WriteWorkbook(sheet)).date_system, DateSystem::From1904);
 }
 
-TEST(WorkbookRoundTrip, SaveReplacesTheFileThroughATemporaryOne) {
-  const auto path = std::filesystem::temp_directory_path() / "xls_round_trip_save.xls";
-  {
-    std::FILE* old = std::fopen(path.c_str(), "wb");
-    std::fputs("old content", old);
-    std::fclose(old);
-  }
+TEST(WorkbookRoundTrip, LoadReadsTheFileAndNamesAMissingOne) {
+  const auto path = std::filesystem::temp_directory_path() / u8"xls_round_trip_загрузка.xls";
   Worksheet sheet;
-  sheet.SetText(0, 0, "new");
-  SaveWorkbookFile(sheet, path);
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
-  EXPECT_EQ(LoadWorkbookFile(path).Find(0, 0)->Text(), "new");
+  sheet.SetText(0, 0, "written");
+  {
+    const std::vector<std::uint8_t> bytes = WriteWorkbook(sheet);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_EQ(LoadWorkbookFile(path).Find(0, 0)->Text(), "written");
   std::filesystem::remove(path);
 
-  const auto missing_folder =
-      std::filesystem::temp_directory_path() / "no-such-folder-xls" / "a.xls";
-  EXPECT_THROW(SaveWorkbookFile(sheet, missing_folder), XlsError);
-  EXPECT_THROW(LoadWorkbookFile(missing_folder), XlsError);
+  const auto missing = std::filesystem::temp_directory_path() / "no-such-folder-xls" / u8"ж.xls";
+  try {
+    LoadWorkbookFile(missing);
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const XlsError& error) {
+    EXPECT_NE(std::string(error.what()).find("no-such-folder-xls/ж.xls"), std::string::npos)
+        << error.what();
+  }
 }
 
 }  // namespace
