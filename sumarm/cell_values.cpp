@@ -9,31 +9,10 @@
 
 #include "arith/arith.h"
 #include "xls/formula.h"
+#include "xls/unicode.h"
 
 namespace sumarm {
 namespace {
-
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF))
-    c = 0xFFFD;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -71,11 +50,12 @@ struct Separators {
   std::string decimal;
   std::vector<std::string> thousands;  // empty when grouping is not accepted
 
-  explicit Separators(const xls::FormatLocale& locale) : decimal(Utf8(locale.decimalSeparator)) {
+  explicit Separators(const xls::FormatLocale& locale)
+      : decimal(xls::Utf8FromCodePoint(locale.decimalSeparator)) {
     if (locale.thousandsSeparator == locale.decimalSeparator || locale.thousandsSeparator == 0) {
       return;
     }
-    thousands.push_back(Utf8(locale.thousandsSeparator));
+    thousands.push_back(xls::Utf8FromCodePoint(locale.thousandsSeparator));
     // Where the locale groups with a no-break space, a typed plain space means the same.
     if (locale.thousandsSeparator == U'\u00A0' || locale.thousandsSeparator == U'\u202F') {
       thousands.push_back(" ");

@@ -8,34 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "xls/unicode.h"
+
 namespace xls {
 namespace {
-
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF))
-    c = 0xFFFD;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-std::string Utf8(char32_t c) {
-  std::string out;
-  AppendCodePoint(out, c);
-  return out;
-}
 
 // Length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
 std::size_t SequenceLength(char lead) {
@@ -459,7 +435,7 @@ std::string GeneralText(double magnitude, const FormatLocale& locale) {
   const Decimal decimal = ToDecimal(magnitude);
   if (decimal.digits.empty())
     return "0";
-  const std::string separator = Utf8(locale.decimalSeparator);
+  const std::string separator = Utf8FromCodePoint(locale.decimalSeparator);
   std::string out;
   const int e = decimal.exponent;
   if (magnitude >= 1e15 || magnitude < 1e-9) {
@@ -744,7 +720,7 @@ std::string RenderNumber(double magnitude, const Section& section, const FormatL
       run += slotText[slot];
     for (const std::size_t slot : integerSlots)
       slotText[slot].clear();
-    slotText[integerSlots.front()] = Group(run, Utf8(locale.thousandsSeparator));
+    slotText[integerSlots.front()] = Group(run, Utf8FromCodePoint(locale.thousandsSeparator));
   }
   // Fraction digits: trailing zeros vanish under '#' and turn blank under '?'.
   for (std::size_t k = 0; k < fractionSlots.size(); ++k) {
@@ -781,7 +757,7 @@ std::string RenderNumber(double magnitude, const Section& section, const FormatL
         // Without integer placeholders the integer digits still show before the point.
         if (integerSlots.empty())
           out += fixed.integer;
-        AppendCodePoint(out, locale.decimalSeparator);
+        AppendCodePoint(locale.decimalSeparator, out);
         break;
       case ItemKind::Percent:
         out += '%';
@@ -917,7 +893,7 @@ std::optional<std::string> RenderDate(double serial, const Section& section,
         out += Padded(second, std::min(item.count, 2));
         break;
       case ItemKind::SubSecond: {
-        AppendCodePoint(out, locale.decimalSeparator);
+        AppendCodePoint(locale.decimalSeparator, out);
         out += Padded(subSecond, subDigits).substr(0, item.count);
         break;
       }

@@ -13,5 +13,9 @@ void AppendUtf16(std::string_view utf8, std::u16string& out);
 void AppendUtf8(std::u16string_view utf16, std::string& out);
 // True when every code unit fits in one byte, so BIFF8 may store the text compressed.
 bool FitsInLatin1(std::u16string_view utf16);
+// Appends the UTF-8 form of one code point; a surrogate or a value beyond U+10FFFF becomes
+// U+FFFD. The locale's separators are single code points kept as char32_t.
+void AppendCodePoint(char32_t c, std::string& out);
+std::string Utf8FromCodePoint(char32_t c);
 
 }  // namespace xls
