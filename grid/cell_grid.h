@@ -151,7 +151,8 @@ class CellGrid {
   double columnSum(int col, int first, int last, NumberLocale locale) const;
 
   // --- observers ------------------------------------------------------------------------
-  // Called after every change, on the caller's thread. Returns an id for removeObserver.
+  // Called after every change outside an update (below), on the caller's thread. Returns an
+  // id for removeObserver.
   int addObserver(Observer observer);
   void removeObserver(int id);
 
@@ -163,8 +164,8 @@ class CellGrid {
   bool updating() const;
 
   // Holds the grid in an update for its lifetime, so an exception cannot leave one open.
-  // Ending the update while an exception unwinds still sends the notice; an observer that
-  // throws then is not heard, as a second exception cannot leave the destructor.
+  // Ending the update while an exception unwinds still sends the notice; should an observer
+  // throw then, its exception is dropped, as a second one cannot leave the destructor.
   class UpdateBatch {
    public:
     explicit UpdateBatch(CellGrid& grid) : grid_(grid), uncaught_(std::uncaught_exceptions()) {
