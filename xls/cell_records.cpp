@@ -212,6 +212,24 @@ Address ReadAddress(const RecordView& record, std::size_t size) {
   return address;
 }
 
+// MULRK and MULBLANK: rw, colFirst, then `entrySize`-byte entries, then colLast, which must
+// agree with the entry count and stay inside the sheet.
+std::size_t MultipleCellCount(const RecordView& record, Address at, std::size_t entrySize) {
+  const std::size_t count = (record.data.size() - 6) / entrySize;
+  const std::uint16_t last = LoadU16(record.data.data() + record.data.size() - 2);
+  if ((record.data.size() - 6) % entrySize != 0 || count == 0 || last != at.column + count - 1) {
+    throw XlsError(DescribeRecord(record) + ": expected columns " + std::to_string(at.column) +
+                   " to " + std::to_string(at.column + count - 1) + " in " +
+                   std::to_string(record.data.size()) + " bytes, found a last column of " +
+                   std::to_string(last));
+  }
+  if (last >= kMaxColumns) {
+    throw XlsError(DescribeRecord(record) + ": expected a column below 256, found " +
+                   std::to_string(last));
+  }
+  return count;
+}
+
 }  // namespace
 
 bool CellReader::Read(const RecordView& record, RecordReader& records) {
@@ -281,18 +299,7 @@ void CellReader::ReadRk(const RecordView& record) {
 void CellReader::ReadMulRk(const RecordView& record) {
   const Address at = ReadAddress(record, 6);
   Finish();
-  const std::size_t count = (record.data.size() - 6) / 6;
-  const std::uint16_t last = LoadU16(record.data.data() + record.data.size() - 2);
-  if ((record.data.size() - 6) % 6 != 0 || count == 0 || last != at.column + count - 1) {
-    throw XlsError(DescribeRecord(record) + ": expected columns " + std::to_string(at.column) +
-                   " to " + std::to_string(at.column + count - 1) + " in " +
-                   std::to_string(record.data.size()) + " bytes, found a last column of " +
-                   std::to_string(last));
-  }
-  if (last >= kMaxColumns) {
-    throw XlsError(DescribeRecord(record) + ": expected a column below 256, found " +
-                   std::to_string(last));
-  }
+  const std::size_t count = MultipleCellCount(record, at, 6);
   const std::uint8_t* p = record.data.data() + 4;
   for (std::size_t k = 0; k < count; ++k, p += 6) {
     sheet_.AppendNumberCell(at.row, static_cast<std::uint32_t>(at.column + k),
@@ -335,18 +342,7 @@ void CellReader::ReadBlank(const RecordView& record) {
 void CellReader::ReadMulBlank(const RecordView& record) {
   const Address at = ReadAddress(record, 6);
   Finish();
-  const std::size_t count = (record.data.size() - 6) / 2;
-  const std::uint16_t last = LoadU16(record.data.data() + record.data.size() - 2);
-  if ((record.data.size() - 6) % 2 != 0 || count == 0 || last != at.column + count - 1) {
-    throw XlsError(DescribeRecord(record) + ": expected columns " + std::to_string(at.column) +
-                   " to " + std::to_string(at.column + count - 1) + " in " +
-                   std::to_string(record.data.size()) + " bytes, found a last column of " +
-                   std::to_string(last));
-  }
-  if (last >= kMaxColumns) {
-    throw XlsError(DescribeRecord(record) + ": expected a column below 256, found " +
-                   std::to_string(last));
-  }
+  const std::size_t count = MultipleCellCount(record, at, 2);
   for (std::size_t k = 0; k < count; ++k) {
     sheet_.SetBlank(at.row, static_cast<std::uint32_t>(at.column + k),
                     styles_(LoadU16(record.data.data() + 4 + 2 * k)));
