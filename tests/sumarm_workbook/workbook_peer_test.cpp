@@ -11,6 +11,7 @@
 
 #include "sumarm/sheet_layout.h"
 #include "sumarm/workbook.h"
+#include "tests/peers/peer_dump.h"
 #include "tests/sumarm_workbook/workbook_test_support.h"
 
 namespace sumarm {
@@ -18,91 +19,12 @@ namespace {
 
 using namespace testing_support;
 
-const std::filesystem::path kPeers = TESSARO_PEERS_DIR;
-
-// One cell as the peer scripts print it: kind n, s, b, e or blank, the value, bold, format.
-struct PeerCell {
-  std::string kind;
-  std::string value;
-  bool bold = false;
-  std::string format;
-};
-
-struct PeerDump {
-  std::string name;
-  int rows = 0;
-  int columns = 0;
-  std::map<std::pair<int, int>, PeerCell> cells;  // (row, column)
-};
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-  }
-  return out;
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr)
-    throw std::runtime_error("cannot run " + command);
-  char buffer[65536];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, read);
-  if (pclose(pipe) != 0)
-    throw std::runtime_error(command + " failed:\n" + output);
-  return output;
-}
-
-PeerDump ParseDump(const std::string& text) {
-  PeerDump dump;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    if (fields.size() == 4 && fields[0] == "sheet") {
-      dump.name = Unescape(fields[1]);
-      dump.rows = std::stoi(fields[2]);
-      dump.columns = std::stoi(fields[3]);
-    } else if (fields.size() == 6) {
-      dump.cells[{std::stoi(fields[0]), std::stoi(fields[1])}] =
-          PeerCell{fields[2], Unescape(fields[3]), fields[4] == "bold", Unescape(fields[5])};
-    } else {
-      ADD_FAILURE() << "unexpected peer output line: " << line;
-    }
-  }
-  return dump;
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
-}
-
-bool HaveSheetJs() {
-  return std::filesystem::exists(kPeers / "node_modules" / "xlsx");
-}
+using namespace peers;
 
 enum class Peer { Xlrd, SheetJs };
 
 PeerDump Dump(Peer peer, const std::string& file) {
-  if (peer == Peer::Xlrd) {
-    return ParseDump(
-        RunCommand("/usr/bin/python3 " + Quoted(kPeers / "xlrd_dump.py") + " " + Quoted(file)));
-  }
-  return ParseDump(RunCommand(std::string(TESSARO_NODE) + " " + Quoted(kPeers / "sheetjs_dump.js") +
-                              " " + Quoted(file)));
+  return peer == Peer::Xlrd ? XlrdDump(file) : SheetJsDump(file);
 }
 
 // --- peers read what the sheet saves ----------------------------------------------------------
@@ -119,8 +41,6 @@ class PeersReadOurWorkbook : public ScratchFolder, public ::testing::WithParamIn
 
 TEST_P(PeersReadOurWorkbook, SameCellsTypesAndSheetName) {
   const Peer peer = GetParam();
-  if (peer == Peer::SheetJs && !HaveSheetJs())
-    GTEST_SKIP() << "SheetJS is missing: run npm ci in " << kPeers;
   grid::CellGrid sheet = StartSheet();
   SetDataRows(sheet, {{"5", "12", "1", "5,65", "0,89", "5", "4,45"},
                       {"12 mm", "ред\r\nнов", "true", "12,5%", std::string(300, 'z'), "=A2*B2"}});
@@ -197,7 +117,7 @@ class PeerWorkbooks : public ScratchFolder {};
 
 TEST_F(PeerWorkbooks, XlwtWorkbookLoadsAsASpreadsheetShowsIt) {
   const std::string path = PathOf("xlwt.xls");
-  RunCommand("/usr/bin/python3 " + Quoted(kPeers / "xlwt_write.py") + " " + Quoted(path));
+  RunPeerScript("xlwt_write.py", path);
   grid::CellGrid sheet = StartSheet();
   SetDataRows(sheet, {{"1", "2", "3", "4", "5", "6", "7"}});
   LoadWorkbook(sheet, path, kCommaLocale);
@@ -222,7 +142,7 @@ TEST_F(PeerWorkbooks, XlwtWorkbookLoadsAsASpreadsheetShowsIt) {
 
 TEST_F(PeerWorkbooks, XlwtNumberFormatsShowWithTheLocaleSeparators) {
   const std::string path = PathOf("formats.xls");
-  RunCommand("/usr/bin/python3 " + Quoted(kPeers / "xlwt_formats.py") + " " + Quoted(path));
+  RunPeerScript("xlwt_formats.py", path);
   grid::CellGrid sheet = StartSheet();
   LoadWorkbook(sheet, path, kCommaLocale);
   // One used row keeps the three rows; seven used columns.
@@ -233,11 +153,8 @@ TEST_F(PeerWorkbooks, XlwtNumberFormatsShowWithTheLocaleSeparators) {
 }
 
 TEST_F(PeerWorkbooks, SheetJsWorkbookLoadsAsASpreadsheetShowsIt) {
-  if (!HaveSheetJs())
-    GTEST_SKIP() << "SheetJS is missing: run npm ci in " << kPeers;
   const std::string path = PathOf("sheetjs.xls");
-  RunCommand(std::string(TESSARO_NODE) + " " + Quoted(kPeers / "sheetjs_write.js") + " " +
-             Quoted(path));
+  RunPeerScript("sheetjs_write.js", path);
   grid::CellGrid sheet = StartSheet();
   LoadWorkbook(sheet, path, kPointLocale);
   const std::vector<std::vector<std::string>> expected = {

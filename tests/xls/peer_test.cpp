@@ -12,105 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/peers/peer_dump.h"
 #include "xls/reader.h"
 #include "xls/writer.h"
 
 namespace xls {
 namespace {
 
-const std::filesystem::path kPeers = TESSARO_PEERS_DIR;
+using namespace peers;
 
-struct PeerCell {
-  std::string kind;  // n, s, b, e, blank
-  std::string value;
-  bool bold = false;
-  std::string format;
-};
-
-struct PeerDump {
-  std::string name;
-  int rows = 0;
-  int columns = 0;
-  std::map<std::pair<int, int>, PeerCell> cells;
-};
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-  }
-  return out;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, '\t'))
-    fields.push_back(field);
-  if (!line.empty() && line.back() == '\t')
-    fields.emplace_back();
-  return fields;
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr)
-    throw std::runtime_error("cannot run " + command);
-  char buffer[65536];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, read);
-  const int status = pclose(pipe);
-  if (status != 0)
-    throw std::runtime_error(command + " failed:\n" + output);
-  return output;
-}
-
-PeerDump ParseDump(const std::string& text) {
-  PeerDump dump;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto fields = SplitTabs(line);
-    if (fields.size() == 4 && fields[0] == "sheet") {
-      dump.name = Unescape(fields[1]);
-      dump.rows = std::stoi(fields[2]);
-      dump.columns = std::stoi(fields[3]);
-    } else if (fields.size() >= 6) {
-      dump.cells[{std::stoi(fields[0]), std::stoi(fields[1])}] =
-          PeerCell{fields[2], Unescape(fields[3]), fields[4] == "bold", Unescape(fields[5])};
-    } else {
-      ADD_FAILURE() << "unexpected peer output line: " << line;
-    }
-  }
-  return dump;
-}
-
-std::string Quote(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
-}
-
-PeerDump XlrdDump(const std::filesystem::path& file) {
-  return ParseDump(
-      RunCommand("/usr/bin/python3 " + Quote(kPeers / "xlrd_dump.py") + " " + Quote(file)));
-}
-
-PeerDump SheetJsDump(const std::filesystem::path& file) {
-  if (!std::filesystem::exists(kPeers / "node_modules" / "xlsx")) {
-    throw std::runtime_error("SheetJS is missing: run npm ci in " + kPeers.string());
-  }
-  return ParseDump(RunCommand(std::string(TESSARO_NODE) + " " + Quote(kPeers / "sheetjs_dump.js") +
-                              " " + Quote(file)));
-}
-
-// Our cell as a peer reports it: formulas by their cached result.
 PeerCell AsPeerCell(const Worksheet& sheet, const CellView& cell) {
   PeerCell peer;
   peer.bold = sheet.Style(cell.Style()).font == FontWeight::Bold;
@@ -294,7 +204,7 @@ TEST_F(PeerFiles, PeersReadASmallWorkbookFromTheMiniStream) {
 
 TEST_F(PeerFiles, WeReadWhatXlwtWrites) {
   const auto file = Temp("xlwt.xls");
-  RunCommand("/usr/bin/python3 " + Quote(kPeers / "xlwt_write.py") + " " + Quote(file));
+  RunPeerScript("xlwt_write.py", file);
   const Worksheet sheet = LoadWorkbookFile(file);
   ExpectSameCells(sheet, XlrdDump(file), Compare::ValuesFontsAndFormats);
   EXPECT_EQ(sheet.name, "Спецификация");
@@ -310,8 +220,7 @@ TEST_F(PeerFiles, WeReadWhatSheetJsWrites) {
   if (!std::filesystem::exists(kPeers / "node_modules" / "xlsx")) {
     FAIL() << "SheetJS is missing: run npm ci in " << kPeers;
   }
-  RunCommand(std::string(TESSARO_NODE) + " " + Quote(kPeers / "sheetjs_write.js") + " " +
-             Quote(file));
+  RunPeerScript("sheetjs_write.js", file);
   const Worksheet sheet = LoadWorkbookFile(file);
   ExpectSameCells(sheet, SheetJsDump(file), Compare::ValuesOnly);
   EXPECT_EQ(sheet.name, "Лист1");
