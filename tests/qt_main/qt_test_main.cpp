@@ -1,4 +1,5 @@
-// Widget tests run on real Qt widgets without a display.
+// The main of every widget test: real Qt widgets on the offscreen platform, with the
+// application object that shows what escapes an event handler.
 #include <gtest/gtest.h>
 
 #include "platform/guarded_application.h"
