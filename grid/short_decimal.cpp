@@ -57,49 +57,14 @@ arith::Extended ToExtended(ShortDecimal number) {
   return number.negative ? -value : value;
 }
 
-std::optional<ShortDecimal> ReadShortDecimal(std::string_view numberText) {
-  ShortDecimal number;
-  std::size_t pos = 0;
-  if (!numberText.empty() && numberText[0] == '-') {
-    number.negative = true;
-    ++pos;
-  }
-  int digitCount = 0;
-  bool point = false;
-  for (; pos < numberText.size(); ++pos) {
-    const char c = numberText[pos];
-    if (IsDigit(c)) {
-      // Up to 19 digits always fit 64 bits; longer texts are left to ParseNumber.
-      if (++digitCount > MaxDigits) {
-        return std::nullopt;
-      }
-      number.digits = number.digits * 10 + static_cast<std::uint64_t>(c - '0');
-      number.fractionDigits += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digitCount == 0) {
-    return std::nullopt;
-  }
-  return number;
-}
+namespace {
 
-std::optional<ShortDecimal> ReadPlainCell(std::string_view text, NumberLocale locale) {
-  if (!IsPlainSeparator(locale.thousandsSeparator) || !IsPlainSeparator(locale.decimalSeparator)) {
-    return std::nullopt;
-  }
-  const auto thousands = static_cast<char>(locale.thousandsSeparator);
-  const auto decimal = static_cast<char>(locale.decimalSeparator);
+// Digits from `pos` to the end of `text`, skipping `thousands` where given, with at most one
+// `decimal` point; nullopt for any other character, no digit, or more than 19 digits.
+std::optional<ShortDecimal> ReadDigits(std::string_view text, std::size_t pos, bool negative,
+                                       std::optional<char> thousands, char decimal) {
   ShortDecimal number;
-  std::size_t pos = 0;
-  // A leading "-" followed by more is dropped and makes the value negative.
-  if (text.size() >= 2 && text[0] == '-') {
-    number.negative = true;
-    ++pos;
-  }
+  number.negative = negative;
   int digitCount = 0;
   bool point = false;
   for (; pos < text.size(); ++pos) {
@@ -107,12 +72,13 @@ std::optional<ShortDecimal> ReadPlainCell(std::string_view text, NumberLocale lo
     // Separators are never digits (IsPlainSeparator), so testing digits first keeps the
     // lenient reading's order: grouping skipped, then the point, then digits.
     if (IsDigit(c)) {
+      // Up to 19 digits always fit 64 bits; longer texts are left to ParseNumber.
       if (++digitCount > MaxDigits) {
         return std::nullopt;
       }
       number.digits = number.digits * 10 + static_cast<std::uint64_t>(c - '0');
       number.fractionDigits += point ? 1 : 0;
-    } else if (c == thousands) {
+    } else if (thousands && c == *thousands) {
       continue;
     } else if (c == decimal && !point) {
       point = true;
@@ -124,6 +90,23 @@ std::optional<ShortDecimal> ReadPlainCell(std::string_view text, NumberLocale lo
     return std::nullopt;
   }
   return number;
+}
+
+}  // namespace
+
+std::optional<ShortDecimal> ReadShortDecimal(std::string_view numberText) {
+  const bool negative = !numberText.empty() && numberText[0] == '-';
+  return ReadDigits(numberText, negative ? 1 : 0, negative, std::nullopt, '.');
+}
+
+std::optional<ShortDecimal> ReadPlainCell(std::string_view text, NumberLocale locale) {
+  if (!IsPlainSeparator(locale.thousandsSeparator) || !IsPlainSeparator(locale.decimalSeparator)) {
+    return std::nullopt;
+  }
+  // A leading "-" followed by more is dropped and makes the value negative.
+  const bool negative = text.size() >= 2 && text[0] == '-';
+  return ReadDigits(text, negative ? 1 : 0, negative, static_cast<char>(locale.thousandsSeparator),
+                    static_cast<char>(locale.decimalSeparator));
 }
 
 }  // namespace grid
