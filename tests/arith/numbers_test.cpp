@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arith/arith.h"
+#include "tests/arith/area_table_texts.h"
 #include "x87_oracle.h"
 
 namespace arith {
@@ -56,43 +57,15 @@ TEST(RoundToDecimals, HalvesInBinaryGoToEven) {
   EXPECT_THROW(RoundToDecimals(1.0, 32), std::out_of_range);
 }
 
-// Texts of the area table: rows are the catalogue diameters, columns 1 to 12 bars.
-const char* const kAreaTable[12][12] = {
-    {"0.332", "0.664", "0.995", "1.33", "1.66", "1.99", "2.32", "2.65", "2.99", "3.32", "3.65",
-     "3.98"},
-    {"0.503", "1.01", "1.51", "2.01", "2.51", "3.02", "3.52", "4.02", "4.52", "5.03", "5.53",
-     "6.03"},
-    {"0.785", "1.57", "2.36", "3.14", "3.93", "4.71", "5.5", "6.28", "7.07", "7.85", "8.64",
-     "9.42"},
-    {"1.13", "2.26", "3.39", "4.52", "5.65", "6.79", "7.92", "9.05", "10.18", "11.31", "12.44",
-     "13.57"},
-    {"1.54", "3.08", "4.62", "6.16", "7.7", "9.24", "10.78", "12.32", "13.85", "15.39", "16.93",
-     "18.47"},
-    {"2.01", "4.02", "6.03", "8.04", "10.05", "12.06", "14.07", "16.08", "18.1", "20.11", "22.12",
-     "24.13"},
-    {"2.54", "5.09", "7.63", "10.18", "12.72", "15.27", "17.81", "20.36", "22.9", "25.45", "27.99",
-     "30.54"},
-    {"3.14", "6.28", "9.42", "12.57", "15.71", "18.85", "21.99", "25.13", "28.27", "31.42", "34.56",
-     "37.7"},
-    {"3.8", "7.6", "11.4", "15.21", "19.01", "22.81", "26.61", "30.41", "34.21", "38.01", "41.81",
-     "45.62"},
-    {"4.91", "9.82", "14.73", "19.63", "24.54", "29.45", "34.36", "39.27", "44.18", "49.09", "54",
-     "58.9"},
-    {"6.16", "12.32", "18.47", "24.63", "30.79", "36.95", "43.1", "49.26", "55.42", "61.58",
-     "67.73", "73.89"},
-    {"8.04", "16.08", "24.13", "32.17", "40.21", "48.25", "56.3", "64.34", "72.38", "80.42",
-     "88.47", "96.51"},
-};
-
 TEST(TableArea, AllCellsOfTheAreaTable) {
   const auto& catalogue = Catalogue();
   for (std::size_t row = 0; row < 12; ++row) {
     for (int n = 1; n <= 12; ++n) {
       SCOPED_TRACE(std::string(catalogue[row].label) + " mm × " + std::to_string(n));
       double area = TableArea(catalogue[row].diameter, n);
-      EXPECT_EQ(Show(area), kAreaTable[row][n - 1]);
+      EXPECT_EQ(Show(area), kAreaTableTexts[row][n - 1]);
       EXPECT_EQ(FormatNumber(area, ','), [&] {
-        std::string s = kAreaTable[row][n - 1];
+        std::string s = kAreaTableTexts[row][n - 1];
         for (char& c : s) {
           c = c == '.' ? ',' : c;
         }
