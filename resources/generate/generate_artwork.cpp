@@ -259,7 +259,8 @@ QImage Splash() {
   return image;
 }
 
-// A square tile of steel grey with bars running across it.
+// A square tile of steel grey with bars running across it. Bars keep their 32-pixel
+// proportions at larger sizes and a legible minimum at small ones.
 QImage WindowIcon(int size) {
   QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
@@ -280,7 +281,7 @@ QImage WindowIcon(int size) {
   for (int i = 0; i < 3; ++i) {
     const double offset = (i - 1) * 11 * s;
     DrawBar(painter, QPointF(-4 * s + offset, 36 * s), QPointF(36 * s + offset, -4 * s),
-            size >= 32 ? 3.6 : 2.1, colours[i]);
+            std::max(3.6 * s, 2.1), colours[i]);
   }
   return image;
 }
@@ -544,5 +545,10 @@ int main(int argc, char* argv[]) {
   ok &= Save(MoveRowGlyph(false), dir, "move_down.png");
   ok &= Save(OpenGlyph(), dir, "open.png");
   ok &= Save(SaveGlyph(), dir, "save.png");
+  // The desktop's icon theme sizes beyond the window icon's own.
+  for (const int size : {22, 24, 48, 64, 128, 256}) {
+    const QByteArray name = "icon" + QByteArray::number(size) + ".png";
+    ok &= Save(WindowIcon(size), dir, name.constData());
+  }
   return ok ? 0 : 1;
 }
