@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a build needs: "run" for the program, "test" for the
-# test suite and its independent peers. Uses sudo when not root.
+# test suite and its independent peers, "package" for the Debian package. Uses sudo when
+# not root.
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core)
@@ -11,6 +12,9 @@ packages=("${build[@]}")
 if [[ "${1:-run}" == test ]]; then
   packages+=("${test[@]}")
   command -v npm >/dev/null || packages+=(nodejs npm)
+fi
+if [[ "${1:-run}" == package ]]; then
+  packages+=(dpkg-dev)
 fi
 
 missing=()
