@@ -96,6 +96,8 @@ int RunProgram(int& argc, char** argv) {
   }
   return GuardEntryPoint([&] {
     QApplication::setWindowIcon(resources::WindowIcon());
+    // Lets Wayland desktops match the windows to the installed desktop entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.tessarolite.TessaroLite"));
     platform::WatchLocaleChanges();
 
     Windows windows = CreateWindows();
