@@ -6,7 +6,8 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core)
 test=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick
-      python3-xlrd python3-xlwt desktop-file-utils appstream lintian dpkg-dev)
+      python3-xlrd python3-xlwt desktop-file-utils appstream lintian dpkg-dev
+      qt6-svg-dev)
 
 packages=("${build[@]}")
 if [[ "${1:-run}" == test ]]; then

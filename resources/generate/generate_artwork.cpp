@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "resources/generate/svg_writer.h"
+
 namespace {
 
 const QColor GlyphBackground(240, 240, 240);
@@ -259,12 +261,9 @@ QImage Splash() {
   return image;
 }
 
-// A square tile of steel grey with bars running across it. Bars keep their 32-pixel
-// proportions at larger sizes and a legible minimum at small ones.
-QImage WindowIcon(int size) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+// A square tile of steel grey with bars running across it, `size` pixels wide. Bars keep
+// their 32-pixel proportions at larger sizes and a legible minimum at small ones.
+void PaintWindowIcon(QPainter& painter, int size) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double s = size / 32.0;
   const QRectF tile(1 * s, 1 * s, 30 * s, 30 * s);
@@ -283,7 +282,26 @@ QImage WindowIcon(int size) {
     DrawBar(painter, QPointF(-4 * s + offset, 36 * s), QPointF(36 * s + offset, -4 * s),
             std::max(3.6 * s, 2.1), colours[i]);
   }
+}
+
+QImage WindowIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  PaintWindowIcon(painter, size);
   return image;
+}
+
+// The window icon as a scalable picture for the desktop's icon theme, drawn at 256 pixels.
+bool SaveIconSvg(const QDir& dir, const char* name) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  if (!artwork::WriteClippedSvg(path, QSize(256, 256),
+                                [](QPainter& painter) { PaintWindowIcon(painter, 256); })) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s scalable\n", qPrintable(path));
+  return true;
 }
 
 QImage GlyphImage(int size) {
@@ -550,5 +568,6 @@ int main(int argc, char* argv[]) {
     const QByteArray name = "icon" + QByteArray::number(size) + ".png";
     ok &= Save(WindowIcon(size), dir, name.constData());
   }
+  ok &= SaveIconSvg(dir, "icon.svg");
   return ok ? 0 : 1;
 }

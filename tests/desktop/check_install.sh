@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: exactly the files
-# of installed_files.txt, icons of the size their folder names, a desktop entry that starts
-# the installed program with a file and names the installed icon, and metadata whose newest
-# release is the project's version.
+# of installed_files.txt, icons of the size their folder names (the scalable one an SVG
+# picture), a desktop entry that starts the installed program with a file and names the
+# installed icon, and metadata whose newest release is the project's version.
 #   check_install.sh BUILD_DIR EXPECTED_LIST VERSION
 set -euo pipefail
 build=$1 expected=$2 version=$3
@@ -46,6 +46,10 @@ if root.findtext("launchable") != app_id + ".desktop":
 releases = root.findall("releases/release")
 if not releases or releases[0].get("version") != version:
     problems.append(f"newest release is {releases[0].get('version') if releases else None!r}, project is {version}")
+svg = ET.parse(path.replace("metainfo/" + app_id + ".metainfo.xml",
+                            "icons/hicolor/scalable/apps/" + app_id + ".svg")).getroot()
+if svg.tag != "{http://www.w3.org/2000/svg}svg" or svg.get("viewBox") != "0 0 256 256":
+    problems.append(f"scalable icon is {svg.tag} with viewBox {svg.get('viewBox')!r}")
 if not [i for i in root.iter("image") if i.text and i.text.startswith("https://")]:
     problems.append("no screenshot image")
 for p in problems:
