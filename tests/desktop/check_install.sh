@@ -2,13 +2,15 @@
 # Installs the build into a temporary prefix and checks what lands there: exactly the files
 # of installed_files.txt, icons of the size their folder names (the scalable one an SVG
 # picture), a desktop entry that starts the installed program with a file and names the
-# installed icon, and metadata whose newest release is the project's version.
+# installed icon, and metadata whose newest release is the project's version, which
+# appstreamcli finds consistent with the installed tree.
 #   check_install.sh BUILD_DIR EXPECTED_LIST VERSION
 set -euo pipefail
 build=$1 expected=$2 version=$3
 app_id=org.tessarolite.TessaroLite
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+prefix=$root/usr
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 failed=0
@@ -56,6 +58,8 @@ for p in problems:
     print("FAILED:", p)
 sys.exit(1 if problems else 0)
 PY
+
+appstreamcli validate-tree --no-net --no-color "$root" || fail "appstreamcli validate-tree"
 
 if ((failed)); then exit 1; fi
 echo "installed $(wc -l <"$expected") files as listed"
