@@ -6,13 +6,14 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core)
 test=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick
-      python3-xlrd python3-xlwt desktop-file-utils appstream lintian dpkg-dev
-      qt6-svg-dev)
+      python3-xlrd python3-xlwt)
 
 packages=("${build[@]}")
 if [[ "${1:-run}" == test ]]; then
   packages+=("${test[@]}")
   command -v npm >/dev/null || packages+=(nodejs npm)
+  # The desktop's validators and the Debian package's; Qt SVG for the artwork generator.
+  packages+=(desktop-file-utils appstream lintian dpkg-dev qt6-svg-dev)
 fi
 if [[ "${1:-run}" == package ]]; then
   packages+=(dpkg-dev)

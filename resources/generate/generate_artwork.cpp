@@ -284,14 +284,6 @@ void PaintWindowIcon(QPainter& painter, int size) {
   }
 }
 
-QImage WindowIcon(int size) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  PaintWindowIcon(painter, size);
-  return image;
-}
-
 // The window icon as a scalable picture for the desktop's icon theme, drawn at 256 pixels.
 bool SaveIconSvg(const QDir& dir, const char* name) {
   const QString path = dir.filePath(QString::fromLatin1(name));
@@ -302,6 +294,14 @@ bool SaveIconSvg(const QDir& dir, const char* name) {
   }
   std::printf("%s scalable\n", qPrintable(path));
   return true;
+}
+
+QImage WindowIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  PaintWindowIcon(painter, size);
+  return image;
 }
 
 QImage GlyphImage(int size) {
@@ -551,6 +551,12 @@ int main(int argc, char* argv[]) {
   ok &= Save(BarsSideBySide(250, 188), dir, "about_bars.png");
   ok &= Save(Logo(), dir, "logo.png");
   ok &= Save(WindowIcon(32), dir, "icon32.png");
+  // The desktop's icon theme takes 16 and 32 too, and these.
+  for (const int size : {22, 24, 48, 64, 128, 256}) {
+    const QByteArray name = "icon" + QByteArray::number(size) + ".png";
+    ok &= Save(WindowIcon(size), dir, name.constData());
+  }
+  ok &= SaveIconSvg(dir, "icon.svg");
   ok &= Save(WindowIcon(16), dir, "icon16.png");
   ok &= Save(SigmaGlyph(), dir, "sigma.png");
   ok &= Save(HouseGlyph(), dir, "house.png");
@@ -563,11 +569,5 @@ int main(int argc, char* argv[]) {
   ok &= Save(MoveRowGlyph(false), dir, "move_down.png");
   ok &= Save(OpenGlyph(), dir, "open.png");
   ok &= Save(SaveGlyph(), dir, "save.png");
-  // The desktop's icon theme sizes beyond the window icon's own.
-  for (const int size : {22, 24, 48, 64, 128, 256}) {
-    const QByteArray name = "icon" + QByteArray::number(size) + ".png";
-    ok &= Save(WindowIcon(size), dir, name.constData());
-  }
-  ok &= SaveIconSvg(dir, "icon.svg");
   return ok ? 0 : 1;
 }
