@@ -19,21 +19,33 @@ CompletingComboBox::CompletingComboBox(QWidget* parent) : QComboBox(parent) {
   });
 }
 
+template <typename Handle>
+void CompletingComboBox::typeKey(QKeyEvent* key, Handle handle) {
+  inKeyPress_ = true;
+  const QString before = lineEdit()->text();
+  handle();
+  inKeyPress_ = false;
+  const QString typed = key->text();
+  const bool typing = !typed.isEmpty() && typed.at(0).isPrint();
+  if (typing && lineEdit()->text() != before) {
+    completeTypedText();
+  }
+  announceIfChanged();
+}
+
+void CompletingComboBox::keyPressEvent(QKeyEvent* event) {
+  if (inKeyPress_) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  // QComboBox hands the keys it does not use itself to the line edit.
+  typeKey(event, [&] { QComboBox::keyPressEvent(event); });
+}
+
 bool CompletingComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() && event->type() == QEvent::KeyPress && !inKeyPress_) {
-    // Let the edit (and the combo box, for the arrow keys) handle the key in full, then
-    // complete and announce the outcome once.
     auto* key = static_cast<QKeyEvent*>(event);
-    inKeyPress_ = true;
-    const QString before = lineEdit()->text();
-    QCoreApplication::sendEvent(lineEdit(), key);
-    inKeyPress_ = false;
-    const QString typed = key->text();
-    const bool typing = !typed.isEmpty() && typed.at(0).isPrint();
-    if (typing && lineEdit()->text() != before) {
-      completeTypedText();
-    }
-    announceIfChanged();
+    typeKey(key, [&] { QCoreApplication::sendEvent(lineEdit(), key); });
     key->accept();
     return true;
   }

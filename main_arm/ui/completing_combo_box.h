@@ -20,9 +20,15 @@ class CompletingComboBox : public QComboBox {
   void changed(const QString& text);
 
  protected:
+  // Keys arrive here: the combo box is its line edit's focus proxy.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Keys sent to the line edit itself.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Lets `handle` process the key in full, then completes and announces the outcome once.
+  template <typename Handle>
+  void typeKey(QKeyEvent* key, Handle handle);
   void completeTypedText();
   void announceIfChanged();
 

@@ -78,12 +78,28 @@ class MainWindow : public testing::Test {
     return marked;
   }
 
-  // Selects the whole text of the diameter box and types `keys` into it.
+  // Keys go where a keyboard sends them: to the widget with the focus.
+  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+  }
+  static void Type(const QString& text) {
+    for (const QChar character : text) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      QTest::keyClicks(focused, QString(character));
+    }
+  }
+
+  // Clicks into the diameter box, selects its whole text with Ctrl+A and types `keys`.
   void TypeDiameter(const QString& keys) {
     QLineEdit* edit = form_->ComboBox2->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, keys);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    // The line edit's focus proxy: the box itself receives the keys.
+    ASSERT_EQ(QApplication::focusWidget(), form_->ComboBox2);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(keys);
   }
 
   platform::ErrorSink previousSink_ = nullptr;
@@ -279,11 +295,11 @@ TEST_F(MainWindow, EveryDiameterBoxChangeRecomputesOnce) {
   TypeDiameter(QStringLiteral("2"));  // one keystroke, completed: one change
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(form_->ComboBox2->lineEdit()->selectedText(), QStringLiteral("0"));
-  QTest::keyClick(form_->ComboBox2->lineEdit(), Qt::Key_Backspace);  // deletes the "0"
+  Press(Qt::Key_Backspace);  // deletes the "0"
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(form_->ComboBox2->currentText(), QStringLiteral("2"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("0.16"));
-  QTest::keyClick(form_->ComboBox2->lineEdit(), Qt::Key_Backspace);  // empty: an error
+  Press(Qt::Key_Backspace);  // empty: an error
   EXPECT_EQ(changes, 3);
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0], QStringLiteral("'' is not a valid floating point value."));
