@@ -20,6 +20,7 @@
 #include "platform/glyph_button.h"
 #include "platform/locale.h"
 #include "platform/look.h"
+#include "platform/scroll_bar.h"
 #include "resources/artwork.h"
 #include "sumarm/ui/sumarm.h"
 
@@ -134,7 +135,7 @@ void TForm1::buildControls() {
   As_Edit->setObjectName(QStringLiteral("As_Edit"));
   As_Edit->setGeometry(195, 325, 42, 21);
 
-  ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+  ScrollBar1 = new platform::ScrollBar(Qt::Horizontal, this);
   ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1->setGeometry(90, 352, 98, 17);
   ScrollBar1->setRange(kMinimumOpacity, kMaximumOpacity);

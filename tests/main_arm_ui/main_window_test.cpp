@@ -490,6 +490,31 @@ TEST_F(MainWindow, TranslucencyFollowsTheCheckBoxAndTheScrollBar) {
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 120 / 255.0);
 }
 
+TEST_F(MainWindow, OpacityKeysStepTheWayTheyPoint) {
+  ShowActive();
+  QTest::mouseClick(form_->CheckBox6, Qt::LeftButton);
+  ASSERT_TRUE(form_->ScrollBar1->isVisible());
+  // The bar is reached with Tab: the edit, "маркирай", the table, the bar.
+  form_->Asfilter_Edit->setFocus();
+  for (int i = 0; i < 3; ++i) {
+    Press(Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), form_->ScrollBar1);
+  struct Step {
+    Qt::Key key;
+    int position;
+  };
+  const Step steps[] = {{Qt::Key_Home, 50},   {Qt::Key_Right, 51},    {Qt::Key_Right, 52},
+                        {Qt::Key_Left, 51},   {Qt::Key_PageDown, 61}, {Qt::Key_PageUp, 51},
+                        {Qt::Key_Down, 52},   {Qt::Key_Up, 51},       {Qt::Key_End, 255},
+                        {Qt::Key_Right, 255}, {Qt::Key_Left, 254}};
+  for (const Step& step : steps) {
+    Press(step.key);
+    EXPECT_EQ(form_->ScrollBar1->value(), step.position) << "key " << step.key;
+    EXPECT_DOUBLE_EQ(form_->windowOpacity(), step.position / 255.0);
+  }
+}
+
 TEST_F(MainWindow, ClosingEndsTheRunAlsoWhileTheSpecificationWindowIsOpen) {
   TSumarm_Form specification;
   form_->setSumarmForm(&specification);
