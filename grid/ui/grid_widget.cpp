@@ -183,19 +183,23 @@ struct GridWidget::Private {
     }
   }
 
-  // Rows from `first` down moved or changed: repaint from there to the bottom.
+  // Rows from `first` down moved or changed: repaint from there to the bottom. After a
+  // removal at the end no row at or below `first` is left, and the space they took starts
+  // below the last row shown.
   void updateRowsFrom(int first) {
     if (first < firstBodyRow()) {
       q->viewport()->update();
       return;
     }
+    int top = 0;
     for (const Span& row : visibleRows()) {
       if (row.index >= first) {
-        q->viewport()->update(0, row.start, q->viewport()->width(),
-                              q->viewport()->height() - row.start);
-        return;
+        top = row.start;
+        break;
       }
+      top = row.end();
     }
+    q->viewport()->update(0, top, q->viewport()->width(), q->viewport()->height() - top);
   }
 
   // Repaints the old and the new current cell and selection with the headers and rows they

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,33 @@ class SumarmForm : public testing::Test {
   }
 
   grid::CellGrid& sheet() { return form_.sheet(); }
+
+  void ShowActive() {
+    form_.show();
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  }
+
+  void ClickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QRect cell = form_.StringGrid1->cellRect(col, row);
+    ASSERT_FALSE(cell.isEmpty()) << col << ":" << row << " is not in view";
+    QTest::mouseClick(form_.StringGrid1->viewport(), Qt::LeftButton, modifiers, cell.center());
+  }
+
+  // What the screen shows of the sheet (the window's backing store once the pending paints
+  // ran) against a full repaint of it.
+  bool ScreenShowsTheSheetAsDrawnAnew() {
+    QApplication::processEvents();
+    QWidget* viewport = form_.StringGrid1->viewport();
+    const QRect onWindow(viewport->mapTo(&form_, QPoint(0, 0)), viewport->size());
+    const QImage shown = form_.screen()
+                             ->grabWindow(form_.winId(), onWindow.x(), onWindow.y(),
+                                          onWindow.width(), onWindow.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == drawn;
+  }
 
   struct DialogSeen {
     QFileDialog::AcceptMode mode;
@@ -425,6 +455,39 @@ TEST_F(SumarmForm, ArrangeBeforeTheFirstShowIsKept) {
   form_.BitBtn10->click();
   form_.show();
   EXPECT_EQ(form_.pos(), QPoint(550, 400));
+}
+
+TEST_F(SumarmForm, RowsRemovedAtTheEndLeaveTheScreen) {
+  struct Case {
+    const char* name;
+    int top;
+    int bottom;
+    Texts left;  // column 0 after the removal
+  };
+  const Case cases[] = {
+      {"the last three rows", 3, 5, {"бр", "A", "B"}},
+      {"only the totals row", 5, 5, {"бр", "A", "B", "C", "D"}},
+      {"rows in the middle", 2, 3, {"бр", "A", "D", "T"}},
+  };
+  ShowActive();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet().setRowCount(6);
+    const char* const labels[] = {"A", "B", "C", "D", "T"};
+    for (int row = 1; row <= 5; ++row) {
+      sheet().setCell(0, row, labels[row - 1]);
+    }
+    ClickCell(0, c.top);
+    ClickCell(0, c.bottom, Qt::ShiftModifier);
+    ASSERT_TRUE(ScreenShowsTheSheetAsDrawnAnew());
+    QTest::mouseClick(form_.BitBtn4, Qt::LeftButton);
+    Texts column;
+    for (int row = 0; row < sheet().rowCount(); ++row) {
+      column.push_back(sheet().cell(0, row));
+    }
+    EXPECT_EQ(column, c.left);
+    EXPECT_TRUE(ScreenShowsTheSheetAsDrawnAnew());
+  }
 }
 
 class SumarmFormFiles : public SumarmForm {
