@@ -601,11 +601,13 @@ void GridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   const CellPos cell = cellAt(event->position().toPoint());
   if (!d_->isBodyCell(cell)) {
+    emit doubleClicked();
     return;
   }
   d_->moveTo(cell, false);
   d_->dragging = false;
   emit cellDoubleClicked(cell.col, cell.row);
+  emit doubleClicked();
   d_->openEditor(std::nullopt);
 }
 
@@ -623,6 +625,11 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
   const CellPos target = d_->keyTarget(event, from);
   if (target.col >= 0) {
     d_->moveTo(target, extend);
+    return;
+  }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && d_->editing == Editing::Off) {
+    emit returnPressed();
     return;
   }
   if (d_->editing == Editing::InPlace) {

@@ -72,6 +72,11 @@ class GridWidget : public QAbstractScrollArea {
 
  signals:
   void cellDoubleClicked(int col, int row);  // after the click made the cell current
+  // Any double-click on the cells, fixed ones and the empty space included; a body cell under
+  // the pointer is made current first.
+  void doubleClicked();
+  // Enter or Return on a grid without in-place editing.
+  void returnPressed();
   void currentCellChanged(int col, int row);
   void cellEdited(int col, int row);  // an in-place edit was committed into the model
 

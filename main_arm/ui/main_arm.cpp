@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QString>
+#include <QWindow>
 
 #include "grid/ui/grid_widget.h"
 #include "main_arm/area_marking.h"
@@ -40,6 +42,11 @@ constexpr int kStartOpacity = 70;
 constexpr int kMinimumBarCount = 1;
 constexpr int kMaximumBarCount = 1000;
 constexpr int kStartBarCount = 5;
+
+// Opens the specification window, as "Калкулатор" does.
+QKeySequence OpenSpecificationKeys() {
+  return QKeySequence(Qt::CTRL | Qt::Key_K);
+}
 
 std::string ToUtf8(const QString& text) {
   return text.toStdString();
@@ -155,6 +162,8 @@ void TForm1::buildControls() {
   BitBtn12 = new platform::GlyphButton(QStringLiteral("Калкулатор"), resources::SigmaGlyph(), this);
   BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
   BitBtn12->setGeometry(346, 325, 105, 44);
+  BitBtn12->setToolTip(QStringLiteral("Калкулатор (%1)")
+                           .arg(OpenSpecificationKeys().toString(QKeySequence::NativeText)));
 
   BitBtn1 = new platform::GlyphButton(QString(), resources::HouseGlyph(), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -186,8 +195,13 @@ void TForm1::setTabOrder() {
 
 void TForm1::bindHandlers() {
   using platform::Bind;
-  Bind(StringGrid1, &grid::ui::GridWidget::cellDoubleClicked, this,
-       [this](int, int) { StringGrid1DblClick(); });
+  // Any double-click on the table transfers its current cell, and so does Enter, the
+  // double-click's keyboard twin.
+  Bind(StringGrid1, &grid::ui::GridWidget::doubleClicked, this, [this] { StringGrid1DblClick(); });
+  Bind(StringGrid1, &grid::ui::GridWidget::returnPressed, this, [this] { StringGrid1DblClick(); });
+  // "Калкулатор" is no tab stop: a shortcut opens the specification window from the keyboard.
+  auto* openSpecification = new QShortcut(OpenSpecificationKeys(), this);
+  Bind(openSpecification, &QShortcut::activated, this, [this] { BitBtn12Click(); });
   Bind(CheckBox7, &QCheckBox::toggled, this, [this](bool) { CheckBox7Click(); });
   Bind(ComboBox2, &main_arm::ui::CompletingComboBox::changed, this,
        [this](const QString&) { ComboBox2Change(); });
@@ -252,20 +266,17 @@ void TForm1::UpDown1Click() {
 }
 
 void TForm1::setStayOnTop(bool on) {
-  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
+  Qt::WindowFlags flags = windowFlags();
+  if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
     return;
   }
-  // Changing a window flag hides the window; show it again where it was, without
-  // activating it.
-  const bool wasVisible = isVisible();
-  const QPoint position = pos();
-  const bool showWithoutActivating = testAttribute(Qt::WA_ShowWithoutActivating);
-  setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (wasVisible) {
-    move(position);
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, showWithoutActivating);
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  // QWidget::setWindowFlags would destroy the native window and build a new one (a new id,
+  // hidden and shown again, the focus lost). The existing native window changes its stacking
+  // class in place (on X11 through the window manager's _NET_WM_STATE_ABOVE).
+  overrideWindowFlags(flags);
+  if (QWindow* window = windowHandle(); window != nullptr) {
+    window->setFlags(flags);
   }
 }
 

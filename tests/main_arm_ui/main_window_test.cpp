@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -359,17 +360,21 @@ TEST_F(MainWindow, SpinnerStepsTheCountAndRecomputes) {
   EXPECT_TRUE(ShownErrors().empty());
 }
 
-TEST_F(MainWindow, StayOnTopFollowsTheCheckBox) {
+TEST_F(MainWindow, StayOnTopFollowsTheCheckBoxOnTheSameNativeWindow) {
   ShowActive();
   const QPoint where = form_->pos();
-  form_->CheckBox1->click();
-  EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(form_->isVisible());
-  EXPECT_EQ(form_->pos(), where);
-  form_->CheckBox1->click();
-  EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(form_->isVisible());
-  EXPECT_EQ(form_->pos(), where);
+  const WId nativeWindow = form_->winId();
+  for (const bool ticked : {true, false}) {
+    QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
+    EXPECT_EQ(form_->CheckBox1->isChecked(), ticked);
+    EXPECT_EQ(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint), ticked);
+    EXPECT_EQ(form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), ticked);
+    EXPECT_EQ(form_->winId(), nativeWindow) << "not rebuilt";
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->pos(), where);
+    EXPECT_EQ(QApplication::activeWindow(), form_.get());
+    EXPECT_EQ(QApplication::focusWidget(), form_->CheckBox1) << "the focus stays";
+  }
 }
 
 TEST_F(MainWindow, AboutUnticksStayOnTopWithoutASecondClick) {
@@ -458,6 +463,77 @@ TEST_F(MainWindow, DoubleClickTransfersTheBarGroupToTheHiddenSheet) {
   EXPECT_EQ(sheet.rowCount(), rowsBefore + 2);
   EXPECT_FALSE(specification.isVisible());
   EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, DoubleClickOnAHeaderTransfersTheCurrentCell) {
+  TSumarm_Form specification;
+  form_->setSumarmForm(&specification);
+  ShowActive();
+  grid::CellGrid& sheet = specification.sheet();
+  QWidget* viewport = form_->StringGrid1->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                    form_->StringGrid1->cellRect(5, 5).center());  // 5 bars of 12 mm
+  // The corner, a spacing label, a bar count, a diameter label.
+  const grid::CellPos headers[] = {{0, 0}, {3, 0}, {7, 1}, {0, 9}};
+  int sheetRow = 1;
+  for (const grid::CellPos header : headers) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                       form_->StringGrid1->cellRect(header.col, header.row).center());
+    EXPECT_EQ(table().current(), (grid::CellPos{5, 5}));
+    EXPECT_EQ(sheet.cell(0, sheetRow), "5") << "header " << header.col << ":" << header.row;
+    EXPECT_EQ(sheet.cell(3, sheetRow), "5.65") << "header " << header.col << ":" << header.row;
+    ++sheetRow;
+  }
+  EXPECT_EQ(sheet.rowCount(), 3 + 4);
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, KeyboardReachesTheTableAndEnterTransfersTheCurrentCell) {
+  TSumarm_Form specification;
+  form_->setSumarmForm(&specification);
+  ShowActive();
+  grid::CellGrid& sheet = specification.sheet();
+  QTest::mouseClick(form_->Asfilter_Edit, Qt::LeftButton);
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form_->StringGrid1);
+  ASSERT_EQ(table().current(), (grid::CellPos{1, 2}));
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right,
+                            Qt::Key_Right, Qt::Key_Right}) {
+    Press(key);
+  }
+  EXPECT_EQ(table().current(), (grid::CellPos{5, 5}));
+  Press(Qt::Key_Return);  // 5 bars of 12 mm
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Enter, Qt::KeypadModifier);  // 3 bars of 16 mm
+  const char* const expected[][5] = {{"5", "12", "1", "5.65", "0.89"},
+                                     {"3", "16", "1", "6.03", "1.58"}};
+  for (int row = 1; row <= 2; ++row) {
+    for (int col = 0; col < 5; ++col) {
+      EXPECT_EQ(sheet.cell(col, row), expected[row - 1][col]) << "sheet " << col << ":" << row;
+    }
+  }
+  EXPECT_EQ(sheet.rowCount(), 5);
+  EXPECT_EQ(QApplication::focusWidget(), form_->StringGrid1) << "the focus stays on the table";
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainWindow, ShortcutOpensTheSpecificationWindowAsTheButtonDoes) {
+  TSumarm_Form specification;
+  form_->setSumarmForm(&specification);
+  ShowActive();
+  QTest::mouseClick(form_->CheckBox1, Qt::LeftButton);
+  ASSERT_TRUE(form_->CheckBox1->isChecked());
+  QTest::mouseClick(form_->Asfilter_Edit, Qt::LeftButton);
+  Press(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_TRUE(specification.isVisible());
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
+  EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(form_->Asfilter_Edit->text(), QStringLiteral("10.57")) << "no key typed";
+  EXPECT_TRUE(form_->BitBtn12->toolTip().contains(QStringLiteral("Ctrl+K")));
 }
 
 TEST_F(MainWindow, TranslucencyFollowsTheCheckBoxAndTheScrollBar) {
