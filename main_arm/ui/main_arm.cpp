@@ -327,16 +327,38 @@ void TForm1::BitBtn5Click() {
   close();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-  if (!centred_) {
-    centred_ = true;
-    if (const QScreen* where = screen(); where != nullptr) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(where->availableGeometry().center());
-      move(frame.topLeft());
-    }
+void TForm1::setVisible(bool visible) {
+  const bool firstShow = visible && !centred_;
+  centred_ = centred_ || visible;
+  if (firstShow) {
+    // Placed before it is first shown, not shown at the top-left corner and moved: the
+    // native window is made in the middle, then, where the window system knows the frame
+    // already, moved by half the frame before it is shown.
+    centreInWorkArea();
+    create();
+    centreInWorkArea();
   }
-  QWidget::showEvent(event);
+  QWidget::setVisible(visible);
+  if (firstShow) {
+    centreInWorkArea();  // a frame the window manager has added by now
+  }
+}
+
+void TForm1::centreInWorkArea() {
+  const QScreen* where = screen();
+  if (where == nullptr) {
+    return;
+  }
+  // The frame as the window system tells it; none before the native window exists.
+  QMargins frame;
+  if (const QWindow* window = windowHandle(); window != nullptr) {
+    frame = window->frameMargins();
+  }
+  QRect outer(QPoint(), size().grownBy(frame));
+  outer.moveCenter(where->availableGeometry().center());
+  if (outer.topLeft() != pos()) {
+    move(outer.topLeft());
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

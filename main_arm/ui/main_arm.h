@@ -77,8 +77,10 @@ class TForm1 : public QWidget {
   void BitBtn12Click();
   void BitBtn5Click();
 
+  // The first show places the window in the middle of the work area.
+  void setVisible(bool visible) override;
+
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -86,6 +88,7 @@ class TForm1 : public QWidget {
   void setTabOrder();
   void bindHandlers();
   void setStayOnTop(bool on);
+  void centreInWorkArea();
   void showQuickArea();
   void makeNormalAndUntickStayOnTop();
 

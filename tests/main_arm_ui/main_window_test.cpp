@@ -5,13 +5,16 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -603,11 +606,41 @@ TEST_F(MainWindow, ClosingEndsTheRunAlsoWhileTheSpecificationWindowIsOpen) {
   EXPECT_FALSE(form_->isVisible());
 }
 
+// Where the client area is when the native window is made.
+class NativeWindowBirthplace : public QObject {
+ public:
+  explicit NativeWindowBirthplace(QWidget* window) : window_(window) {
+    window->installEventFilter(this);
+  }
+  std::optional<QPoint> position;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated) {
+      position = window_->windowHandle()->position();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 TEST_F(MainWindow, FirstShowCentresTheWindowInTheWorkArea) {
+  NativeWindowBirthplace birthplace(form_.get());
   ShowActive();
   const QRect workArea = form_->screen()->availableGeometry();
   const QPoint offset = form_->frameGeometry().center() - workArea.center();
   EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+  // Made in its place, not at the top-left corner and moved there; the frame's size may be
+  // known only once the native window exists.
+  ASSERT_TRUE(birthplace.position.has_value());
+  const QMargins frame = form_->windowHandle()->frameMargins();
+  const QPoint moved = *birthplace.position - form_->geometry().topLeft();
+  EXPECT_LE(std::abs(moved.x()), frame.left()) << moved.x() << ", " << moved.y();
+  EXPECT_LE(std::abs(moved.y()), frame.top()) << moved.x() << ", " << moved.y();
   // Later showings keep the place the window was put.
   form_->hide();
   form_->move(workArea.topLeft() + QPoint(10, 20));
