@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core)
-test=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick
+test=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick x11-utils openbox
       python3-xlrd python3-xlwt)
 
 packages=("${build[@]}")
