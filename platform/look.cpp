@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPair>
 #include <QPalette>
 #include <QStringList>
 #include <QStyle>
@@ -86,6 +91,43 @@ QString TahomaFamily() {
   return family;
 }
 
+// The ink of a sample text drawn black on white.
+qint64 Ink(const QFont& font) {
+  const int height = QFontMetrics(font).height();
+  QImage image(height * 8, height, QImage::Format_Grayscale8);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HIlmnbp"));
+  painter.end();
+  qint64 ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      ink += 255 - line[x];
+    }
+  }
+  return ink;
+}
+
+// Whether the family's bold face draws clearly more ink than its regular one at this size.
+bool BoldLooksBold(const QString& family, int pixelHeight) {
+  static QHash<QPair<QString, int>, bool> known;
+  const QPair<QString, int> key(family, pixelHeight);
+  if (const auto found = known.constFind(key); found != known.cend()) {
+    return *found;
+  }
+  QFont regular(family);
+  regular.setPixelSize(pixelHeight);
+  QFont bold = regular;
+  bold.setBold(true);
+  // Real bold faces draw about 1.5 times the ink of the regular one.
+  const bool looksBold = Ink(bold) * 4 >= Ink(regular) * 5;
+  known.insert(key, looksBold);
+  return looksBold;
+}
+
 }  // namespace
 
 QColor clMoneyGreen() {
@@ -110,11 +152,19 @@ QColor clWhite() {
 QFont TahomaFont(int pixelHeight, bool bold) {
   QStringList families;
   const QString tahoma = TahomaFamily();
-  if (!tahoma.isEmpty()) {
+  // Wine's Tahoma Bold has Tahoma Bold's advance widths but regular-weight outlines: its bold
+  // text looks regular. DejaVu Sans Condensed Bold is within a few per cent of Tahoma Bold's
+  // widths and covers Cyrillic.
+  const bool tahomaFirst = !tahoma.isEmpty() && (!bold || BoldLooksBold(tahoma, pixelHeight));
+  if (tahomaFirst) {
     families << tahoma;
   }
-  // Close in width and height to Tahoma, and both cover Cyrillic.
-  families << QStringLiteral("DejaVu Sans Condensed") << QStringLiteral("Liberation Sans");
+  // Close in width and height to Tahoma, and all cover Cyrillic.
+  families << QStringLiteral("DejaVu Sans Condensed") << QStringLiteral("DejaVu Sans")
+           << QStringLiteral("Liberation Sans");
+  if (!tahoma.isEmpty() && !tahomaFirst) {
+    families << tahoma;
+  }
   QFont font;
   font.setFamilies(families);
   font.setPixelSize(pixelHeight);

@@ -4,7 +4,7 @@
 # not root.
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core)
+build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core fonts-dejavu-extra)
 test=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick x11-utils openbox
       python3-xlrd python3-xlwt)
 

@@ -45,6 +45,22 @@ void RecordError(const QString& /*caption*/, const QString& text) {
   ShownErrors().push_back(text);
 }
 
+// Mean length of the dark horizontal runs in `rect`: the stroke width of the text there.
+double StrokeWidth(const QImage& image, const QRect& rect) {
+  int dark = 0;
+  int runs = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    bool inRun = false;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const bool isDark = qGray(image.pixel(x, y)) < 128;
+      dark += isDark ? 1 : 0;
+      runs += isDark && !inRun ? 1 : 0;
+      inRun = isDark;
+    }
+  }
+  return runs == 0 ? 0.0 : static_cast<double>(dark) / runs;
+}
+
 class MainWindow : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -192,6 +208,27 @@ TEST_F(MainWindow, CaptionsAndStartTexts) {
   EXPECT_TRUE(table().bandingActive());
   EXPECT_EQ(table().background(3, 2), grid::ui::ToGridColor(platform::cl3DLight()));
   EXPECT_EQ(table().background(3, 3), grid::ui::ToGridColor(platform::clWindow()));
+}
+
+TEST_F(MainWindow, HeaderTextIsVisiblyBold) {
+  ShowActive();
+  QWidget* viewport = form_->StringGrid1->viewport();
+  QApplication::processEvents();
+  const QImage shown =
+      form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const auto onWindow = [&](int col, int row) {
+    const QRect cell = form_->StringGrid1->cellRect(col, row);
+    return QRect(viewport->mapTo(form_.get(), cell.topLeft()), cell.size());
+  };
+  // The spacing labels and "weight" (header font) against the areas below them (body font);
+  // the current cell's highlighted headers are left out.
+  double header = 0;
+  double body = 0;
+  for (int col = 2; col <= 13; ++col) {
+    header += StrokeWidth(shown, onWindow(col, 0));
+    body += StrokeWidth(shown, onWindow(col, 13));
+  }
+  EXPECT_GE(header, body * 1.3) << "header " << header / 12 << " px, body " << body / 12 << " px";
 }
 
 TEST_F(MainWindow, TabCyclesOnlyThroughTheTabStops) {

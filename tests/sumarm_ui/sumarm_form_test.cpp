@@ -60,6 +60,22 @@ void UseLocale(const QLocale& locale) {
 const Texts kHeader{"бр", "диаметър", "дължина", "As", "kg/1m", "общо[m]", "общо[kg]"};
 const Texts kEmptyRow(7);
 
+// Mean length of the dark horizontal runs in `rect`: the stroke width of the text there.
+double StrokeWidth(const QImage& image, const QRect& rect) {
+  int dark = 0;
+  int runs = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    bool inRun = false;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const bool isDark = qGray(image.pixel(x, y)) < 128;
+      dark += isDark ? 1 : 0;
+      runs += isDark && !inRun ? 1 : 0;
+      inRun = isDark;
+    }
+  }
+  return runs == 0 ? 0.0 : static_cast<double>(dark) / runs;
+}
+
 class SumarmForm : public testing::Test {
  protected:
   SumarmForm() {
@@ -488,6 +504,28 @@ TEST_F(SumarmForm, RowsRemovedAtTheEndLeaveTheScreen) {
     EXPECT_EQ(column, c.left);
     EXPECT_TRUE(ScreenShowsTheSheetAsDrawnAnew());
   }
+}
+
+TEST_F(SumarmForm, HeaderRowIsVisiblyBold) {
+  ShowActive();
+  const Texts body{"бр", "диаметър", "дължина", "As", "kg/1m", "общо[m]", "общо[kg]"};
+  SetRow(sheet(), 2, body);  // the header texts again, in the body font
+  ASSERT_TRUE(sheet().gotoCell(0, 1));
+  QApplication::processEvents();
+  QWidget* viewport = form_.StringGrid1->viewport();
+  const QImage shown =
+      form_.screen()->grabWindow(form_.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const auto onWindow = [&](int col, int row) {
+    const QRect cell = form_.StringGrid1->cellRect(col, row);
+    return QRect(viewport->mapTo(&form_, cell.topLeft()), cell.size());
+  };
+  double header = 0;
+  double plain = 0;
+  for (int col = 1; col < 7; ++col) {  // column 0's header is highlighted above the current cell
+    header += StrokeWidth(shown, onWindow(col, 0));
+    plain += StrokeWidth(shown, onWindow(col, 2));
+  }
+  EXPECT_GE(header, plain * 1.3) << "header " << header / 6 << " px, body " << plain / 6 << " px";
 }
 
 class SumarmFormFiles : public SumarmForm {
