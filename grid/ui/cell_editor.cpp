@@ -1,6 +1,8 @@
 #include "grid/ui/cell_editor.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace grid::ui {
@@ -10,7 +12,31 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
   hide();
 }
 
+namespace {
+
+// Spreadsheets end even a single copied cell with a line break.
+QString WithoutClosingLineBreak(QString text) {
+  if (text.endsWith(QLatin1String("\r\n"))) {
+    text.chop(2);
+  } else if (text.endsWith(QLatin1Char('\n'))) {
+    text.chop(1);
+  }
+  return text;
+}
+
+}  // namespace
+
 void CellEditor::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    const QString text = WithoutClosingLineBreak(QGuiApplication::clipboard()->text());
+    if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r'))) {
+      onPasteCells();
+    } else {
+      insert(text);
+    }
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

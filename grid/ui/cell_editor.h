@@ -24,6 +24,10 @@ class CellEditor : public QLineEdit {
   // Called with keys that move the current cell (Up, Down, PgUp, PgDn); the widget commits
   // and moves.
   std::function<void(QKeyEvent*)> onNavigationKey;
+  // Called for a paste of several cells (a tab or a line break in the clipboard's text);
+  // the widget ends the edit and pastes them into the grid. Text of one cell is pasted into
+  // the edit.
+  std::function<void()> onPasteCells;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -418,6 +418,7 @@ GridWidget::GridWidget(grid::CellGrid& model, QWidget* parent)
 
   d_->editor = new CellEditor(viewport());
   d_->editor->onExit = [this](EditorExit exit) { d_->onEditorExit(exit); };
+  d_->editor->onPasteCells = [this] { paste(); };
   d_->editor->onNavigationKey = [this](QKeyEvent* event) {
     d_->closeEditor(Private::EditEnd::Commit);
     keyPressEvent(event);

@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "grid_fixture.h"
 
@@ -30,6 +34,47 @@ TEST_F(GridTest, PasteWritesFromTheCurrentCellAndGrowsRows) {
     EXPECT_EQ(grid_->cell(6, row), expected[row][1]) << "row " << row;
   }
   EXPECT_EQ(grid_->cell(4, 2), "4:2") << "nothing left of the current cell";
+}
+
+TEST_F(GridTest, PasteInsideTheEditor) {
+  struct Case {
+    const char* name;
+    QString clipboard;
+    // Cells (5, 2), (6, 2) and (5, 3) afterwards, and the open editor's text if it stays open.
+    std::vector<std::string> cells;
+    std::optional<QString> editorText;
+  };
+  const Case cases[] = {
+      {"several cells go into the grid as outside the editor",
+       "a\tb\nc\n",
+       {"a", "b", "c"},
+       std::nullopt},
+      {"one cell goes into the edit at the cursor", "12.5", {"5:2", "6:2", "5:3"}, "x12.5"},
+      {"a spreadsheet's single cell with its line break",
+       "12.5\r\n",
+       {"5:2", "6:2", "5:3"},
+       "x12.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSheet(5);
+    ASSERT_TRUE(grid_->gotoCell(5, 2));
+    QApplication::clipboard()->setText(c.clipboard);
+    Type("x");
+    ASSERT_NE(Editor(), nullptr);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid_->cell(5, 2), c.cells[0]);
+    EXPECT_EQ(grid_->cell(6, 2), c.cells[1]);
+    EXPECT_EQ(grid_->cell(5, 3), c.cells[2]);
+    EXPECT_EQ(grid_->rowCount(), 5);
+    if (c.editorText) {
+      ASSERT_NE(Editor(), nullptr);
+      EXPECT_EQ(Editor()->text(), *c.editorText);
+    } else {
+      EXPECT_EQ(Editor(), nullptr);
+      EXPECT_EQ(QApplication::focusWidget(), widget_.get());
+    }
+  }
 }
 
 TEST_F(GridTest, CopyThenPasteRoundTrips) {
