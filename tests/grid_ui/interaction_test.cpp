@@ -98,6 +98,79 @@ TEST_F(GridTest, KeysMoveTheCurrentCell) {
   EXPECT_EQ(grid_->current().row, 2);
 }
 
+TEST_F(GridTest, KeyboardMovesKeepTheCurrentCellWhollyInView) {
+  struct Step {
+    const char* what;
+    std::function<void()> keys;
+  };
+  const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [=, this] { Key(key, modifiers); };
+  };
+  const Step steps[] = {
+      {"Down past the bottom",
+       [this] {
+         for (int i = 0; i < 30; ++i)
+           Key(Qt::Key_Down);
+       }},
+      {"Page Down", press(Qt::Key_PageDown)},
+      {"End", press(Qt::Key_End)},
+      {"Ctrl+End", press(Qt::Key_End, Qt::ControlModifier)},
+      {"Page Up", press(Qt::Key_PageUp)},
+      {"Ctrl+Home", press(Qt::Key_Home, Qt::ControlModifier)},
+      {"Shift+Down past the bottom",
+       [this] {
+         for (int i = 0; i < 25; ++i)
+           Key(Qt::Key_Down, Qt::ShiftModifier);
+       }},
+      {"Right", press(Qt::Key_Right)},
+      {"Tab through a row and on",
+       [this] {
+         for (int i = 0; i < 9; ++i)
+           Key(Qt::Key_Tab);
+       }},
+      {"typing, then Down in the editor",
+       [this] {
+         Type("7");
+         for (int i = 0; i < 20; ++i)
+           Key(Qt::Key_Down);
+       }},
+      {"typing, then Tab in the editor",
+       [this] {
+         Type("8");
+         for (int i = 0; i < 8; ++i)
+           Key(Qt::Key_Tab);
+       }},
+      {"Shift+Tab back",
+       [this] {
+         for (int i = 0; i < 9; ++i)
+           Key(Qt::Key_Backtab, Qt::ShiftModifier);
+       }},
+      {"Up past the top",
+       [this] {
+         for (int i = 0; i < 40; ++i)
+           Key(Qt::Key_Up);
+       }},
+  };
+  // The sheet, narrower than its columns and shorter than its rows; the area table, small.
+  for (const bool sheet : {true, false}) {
+    if (sheet) {
+      MakeSheet(60, 400, 300);
+    } else {
+      MakeAreaTable(200, 150);
+    }
+    for (const Step& step : steps) {
+      step.keys();
+      QApplication::processEvents();
+      const CellPos current = grid_->current();
+      const QRect cell = widget_->cellRect(current.col, current.row);
+      EXPECT_FALSE(cell.isEmpty()) << (sheet ? "sheet: " : "table: ") << step.what;
+      EXPECT_TRUE(widget_->viewport()->rect().contains(cell))
+          << (sheet ? "sheet: " : "table: ") << step.what << ": cell " << current.col << ":"
+          << current.row;
+    }
+  }
+}
+
 TEST_F(GridTest, DoubleClickReportsTheCellAfterMakingItCurrent) {
   MakeAreaTable();
   std::vector<CellPos> reported;

@@ -528,6 +528,43 @@ TEST_F(SumarmForm, HeaderRowIsVisiblyBold) {
   EXPECT_GE(header, plain * 1.3) << "header " << header / 6 << " px, body " << plain / 6 << " px";
 }
 
+TEST_F(SumarmForm, KeyboardMovesKeepTheCurrentCellInView) {
+  sheet().setRowCount(80);
+  ShowActive();
+  ClickCell(0, 1);
+  const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    }
+  };
+  struct Step {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int times;
+  };
+  const Step steps[] = {
+      {"Down", Qt::Key_Down, Qt::NoModifier, 30},
+      {"End", Qt::Key_End, Qt::NoModifier, 1},
+      {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 2},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 1},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, 40},
+      {"Up", Qt::Key_Up, Qt::NoModifier, 3},
+  };
+  QWidget* viewport = form_.StringGrid1->viewport();
+  for (const Step& step : steps) {
+    press(step.key, step.modifiers, step.times);
+    QApplication::processEvents();
+    const grid::CellPos current = sheet().current();
+    const QRect cell = form_.StringGrid1->cellRect(current.col, current.row);
+    EXPECT_FALSE(cell.isEmpty()) << step.what;
+    EXPECT_TRUE(viewport->rect().contains(cell))
+        << step.what << ": " << current.col << ":" << current.row;
+  }
+  EXPECT_EQ(QApplication::focusWidget(), form_.StringGrid1);
+}
+
 class SumarmFormFiles : public SumarmForm {
  protected:
   QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
