@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -110,6 +111,29 @@ class MainWindow : public testing::Test {
       ASSERT_NE(focused, nullptr);
       QTest::keyClicks(focused, QString(character));
     }
+  }
+
+  // A left click in the middle of a control.
+  static void Click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+  }
+
+  // Clicks into an edit, selects its whole text with Ctrl+A and types `text` over it.
+  static void TypeInto(QLineEdit* edit, const QString& text) {
+    Click(edit);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  }
+
+  // Opens the diameter box's list with F4 and clicks the item.
+  void ChooseDiameter(int index) {
+    Click(form_->ComboBox2->lineEdit());
+    Press(Qt::Key_F4);
+    QAbstractItemView* list = form_->ComboBox2->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
   }
 
   // Clicks into the diameter box, selects its whole text with Ctrl+A and types `keys`.
@@ -245,53 +269,55 @@ TEST_F(MainWindow, TabCyclesOnlyThroughTheTabStops) {
   };
   EXPECT_EQ(cycle(), QStringLiteral("Asfilter_Edit CheckBox7 StringGrid1 BitBtn5 Asfilter_Edit "
                                     "CheckBox7"));
-  form_->CheckBox6->click();  // shows the opacity scroll bar
+  Click(form_->CheckBox6);  // shows the opacity scroll bar
   EXPECT_EQ(cycle(), QStringLiteral("Asfilter_Edit CheckBox7 StringGrid1 ScrollBar1 BitBtn5 "
                                     "Asfilter_Edit"));
 }
 
 TEST_F(MainWindow, TypingIntoTheTableChangesNoCell) {
   ShowActive();
-  form_->StringGrid1->setFocus();
-  ASSERT_TRUE(table().gotoCell(5, 6));
+  QTest::mouseClick(form_->StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    form_->StringGrid1->cellRect(5, 6).center());
   for (const auto key :
        {Qt::Key_F2, Qt::Key_Return, Qt::Key_7, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return}) {
-    QTest::keyClick(form_->StringGrid1, key);
+    Press(key);
   }
-  QTest::keyClicks(form_->StringGrid1, QStringLiteral("12"));
+  Type(QStringLiteral("12"));
   EXPECT_EQ(table().cell(5, 6), "7.7");
   EXPECT_EQ(table().current(), (grid::CellPos{5, 6}));
 }
 
 TEST_F(MainWindow, MarkingFollowsTheCheckBox) {
-  form_->CheckBox7->click();
+  ShowActive();
+  Click(form_->CheckBox7);
   EXPECT_TRUE(form_->CheckBox7->isChecked());
   EXPECT_FALSE(table().bandingActive());
   EXPECT_EQ(MarkedCount(), 75);  // areas above 10.57
   // The required area is read only when ticking.
-  form_->Asfilter_Edit->setText(QStringLiteral("50"));
+  TypeInto(form_->Asfilter_Edit, QStringLiteral("50"));
   EXPECT_EQ(MarkedCount(), 75);
 
-  form_->CheckBox7->click();
+  Click(form_->CheckBox7);
   EXPECT_TRUE(table().bandingActive());
   EXPECT_EQ(MarkedCount(), 0);
   EXPECT_EQ(table().cellColor(1, 3), grid::ui::ToGridColor(platform::clWindow()));
 
-  form_->CheckBox7->click();
+  Click(form_->CheckBox7);
   EXPECT_EQ(MarkedCount(), 12);  // areas above 50
   EXPECT_TRUE(ShownErrors().empty());
 }
 
 TEST_F(MainWindow, FailedMarkingIsShownAndLeavesTheBoxTicked) {
-  form_->Asfilter_Edit->setText(QStringLiteral("10,57"));
-  form_->CheckBox7->click();
+  ShowActive();
+  TypeInto(form_->Asfilter_Edit, QStringLiteral("10,57"));
+  Click(form_->CheckBox7);
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0], QStringLiteral("'10,57' is not a valid floating point value."));
   EXPECT_TRUE(form_->CheckBox7->isChecked());
   EXPECT_FALSE(table().bandingActive());
   EXPECT_EQ(MarkedCount(), 0);
 
-  form_->CheckBox7->click();
+  Click(form_->CheckBox7);
   EXPECT_FALSE(form_->CheckBox7->isChecked());
   EXPECT_TRUE(table().bandingActive());
   EXPECT_EQ(MarkedCount(), 0);
@@ -319,7 +345,7 @@ TEST_F(MainWindow, QuickCalculatorThroughTheDiameterBox) {
   };
   for (const Step& step : steps) {
     if (!step.count.isEmpty()) {
-      form_->br_Edit->setText(step.count);
+      TypeInto(form_->br_Edit, step.count);
     }
     TypeDiameter(step.keys);
     EXPECT_EQ(form_->ComboBox2->currentText(), step.diameter) << step.what;
@@ -346,14 +372,14 @@ TEST_F(MainWindow, EveryDiameterBoxChangeRecomputesOnce) {
   EXPECT_EQ(ShownErrors()[0], QStringLiteral("'' is not a valid floating point value."));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("0.16"));
   // Choosing an item from the list.
-  form_->ComboBox2->setCurrentIndex(8);
+  ChooseDiameter(8);
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("40.21"));  // 5 bars of 32 mm
 }
 
 TEST_F(MainWindow, BadCountIsQuotedFirstAndKeepsTheResult) {
   ShowActive();
-  form_->br_Edit->setText(QStringLiteral("abc"));
+  TypeInto(form_->br_Edit, QStringLiteral("abc"));
   TypeDiameter(QStringLiteral("x"));
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0], QStringLiteral("'abc' is not a valid floating point value."));
@@ -362,40 +388,38 @@ TEST_F(MainWindow, BadCountIsQuotedFirstAndKeepsTheResult) {
 
 TEST_F(MainWindow, SpinnerStepsTheCountAndRecomputes) {
   ShowActive();
-  form_->UpDown1->upButton()->click();
+  Click(form_->UpDown1->upButton());
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("6"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("4.71"));
 
   // Typing a count recomputes nothing; the next step starts from it.
-  form_->br_Edit->setFocus();
-  form_->br_Edit->selectAll();
-  QTest::keyClicks(form_->br_Edit, QStringLiteral("7"));
+  TypeInto(form_->br_Edit, QStringLiteral("7"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("4.71"));
-  QTest::keyClick(form_->br_Edit, Qt::Key_Up);
+  Press(Qt::Key_Up);
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("8"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("6.28"));
-  QTest::keyClick(form_->br_Edit, Qt::Key_Down);
+  Press(Qt::Key_Down);
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("7"));
 
   // The limits: nothing changes and nothing is recomputed beyond them.
-  form_->br_Edit->setText(QStringLiteral("999"));
-  form_->ComboBox2->setCurrentIndex(8);  // 32 mm
-  form_->UpDown1->upButton()->click();
+  TypeInto(form_->br_Edit, QStringLiteral("999"));
+  ChooseDiameter(8);  // 32 mm
+  Click(form_->UpDown1->upButton());
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("1000"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("8042.47"));
-  form_->As_Edit->setText(QStringLiteral("typed"));
-  form_->UpDown1->upButton()->click();
+  TypeInto(form_->As_Edit, QStringLiteral("typed"));
+  Click(form_->UpDown1->upButton());
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("1000"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("typed"));
 
-  form_->br_Edit->setText(QStringLiteral("1"));
-  form_->UpDown1->downButton()->click();
+  TypeInto(form_->br_Edit, QStringLiteral("1"));
+  Click(form_->UpDown1->downButton());
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("1"));
   EXPECT_EQ(form_->As_Edit->text(), QStringLiteral("typed"));
 
   // A text that is no count in range steps from the last position.
-  form_->br_Edit->setText(QStringLiteral("2.5"));
-  form_->UpDown1->downButton()->click();
+  TypeInto(form_->br_Edit, QStringLiteral("2.5"));
+  Click(form_->UpDown1->downButton());
   EXPECT_EQ(form_->br_Edit->text(), QStringLiteral("999"));
   EXPECT_TRUE(ShownErrors().empty());
 }
@@ -427,7 +451,7 @@ TEST_F(MainWindow, AboutUnticksStayOnTopWithoutASecondClick) {
   for (const bool ticked : {true, false}) {
     stayOnTopClicks = 0;
     if (ticked) {
-      form_->CheckBox1->click();
+      Click(form_->CheckBox1);
       ASSERT_EQ(stayOnTopClicks, 1);
     }
     bool wasNormalWhileShown = false;
@@ -436,7 +460,7 @@ TEST_F(MainWindow, AboutUnticksStayOnTopWithoutASecondClick) {
                             !form_->CheckBox1->isChecked() && about.isVisible();
       about.reject();
     });
-    form_->BitBtn1->click();
+    Click(form_->BitBtn1);
     EXPECT_TRUE(wasNormalWhileShown) << "ticked before: " << ticked;
     EXPECT_FALSE(form_->CheckBox1->isChecked());
     EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -451,19 +475,19 @@ TEST_F(MainWindow, CalculatorButtonShowsTheSpecificationWindowAndUnticksStayOnTo
   int stayOnTopClicks = 0;
   QObject::connect(form_->CheckBox1, &QCheckBox::toggled, [&] { ++stayOnTopClicks; });
 
-  form_->CheckBox1->click();
-  form_->BitBtn12->click();
+  Click(form_->CheckBox1);
+  Click(form_->BitBtn12);
   EXPECT_TRUE(specification.isVisible());
   EXPECT_FALSE(form_->CheckBox1->isChecked());
   EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(stayOnTopClicks, 2);
 
   // Already open: only brought to the front; the box, unticked, raises no click.
-  form_->BitBtn12->click();
+  Click(form_->BitBtn12);
   EXPECT_TRUE(specification.isVisible());
   EXPECT_EQ(stayOnTopClicks, 2);
   // Translucency is the main window's own.
-  form_->CheckBox6->click();
+  Click(form_->CheckBox6);
   EXPECT_DOUBLE_EQ(specification.windowOpacity(), 1.0);
 }
 
@@ -578,13 +602,15 @@ TEST_F(MainWindow, ShortcutOpensTheSpecificationWindowAsTheButtonDoes) {
 
 TEST_F(MainWindow, TranslucencyFollowsTheCheckBoxAndTheScrollBar) {
   ShowActive();
-  form_->CheckBox6->click();
+  Click(form_->CheckBox6);
   EXPECT_TRUE(form_->ScrollBar1->isVisible());
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 70 / 255.0);
 
-  form_->ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QScrollBar* bar = form_->ScrollBar1;
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, {bar->width() - 4, bar->height() / 2});
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 71 / 255.0);
-  form_->ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  // The track between the handle, near the left end, and the right arrow.
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, {bar->width() - 30, bar->height() / 2});
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 81 / 255.0);
   form_->ScrollBar1->setValue(10);
   EXPECT_EQ(form_->ScrollBar1->value(), 50);
@@ -593,16 +619,16 @@ TEST_F(MainWindow, TranslucencyFollowsTheCheckBoxAndTheScrollBar) {
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 1.0);
   form_->ScrollBar1->setValue(120);
 
-  form_->CheckBox6->click();
+  Click(form_->CheckBox6);
   EXPECT_FALSE(form_->ScrollBar1->isVisible());
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 1.0);
 
-  form_->CheckBox6->click();  // the last level, not 70
+  Click(form_->CheckBox6);  // the last level, not 70
   EXPECT_TRUE(form_->ScrollBar1->isVisible());
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 120 / 255.0);
 
   // Independent of stay-on-top.
-  form_->CheckBox1->click();
+  Click(form_->CheckBox1);
   EXPECT_DOUBLE_EQ(form_->windowOpacity(), 120 / 255.0);
 }
 
@@ -635,9 +661,9 @@ TEST_F(MainWindow, ClosingEndsTheRunAlsoWhileTheSpecificationWindowIsOpen) {
   TSumarm_Form specification;
   form_->setSumarmForm(&specification);
   ShowActive();
-  form_->BitBtn12->click();
+  Click(form_->BitBtn12);
   ASSERT_TRUE(specification.isVisible());
-  QTimer::singleShot(0, form_.get(), [this] { form_->BitBtn5->click(); });
+  QTimer::singleShot(0, form_.get(), [this] { Click(form_->BitBtn5); });
   QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // the run did not end
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(form_->isVisible());
