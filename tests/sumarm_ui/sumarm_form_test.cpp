@@ -366,14 +366,15 @@ TEST_F(SumarmForm, RowButtonsRunTheRowCommands) {
       {"Move Row Down", form_.BitBtn13, {"0:0", "0:1", "0:3", "0:2", "0:4"}, {1, 3}},
       {"Clear", form_.BitBtn7, {"бр", "", "", "", ""}, {2, 2}},
   };
+  ShowActive();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sheet().setRowCount(5);
     for (int row = 0; row < 5; ++row) {
       sheet().setCell(0, row, "0:" + std::to_string(row));
     }
-    ASSERT_TRUE(sheet().gotoCell(2, 2));
-    c.button->click();
+    ClickCell(2, 2);
+    QTest::mouseClick(c.button, Qt::LeftButton);
     Texts labels;
     for (int row = 0; row < sheet().rowCount(); ++row) {
       labels.push_back(sheet().cell(0, row));
@@ -563,6 +564,39 @@ TEST_F(SumarmForm, KeyboardMovesKeepTheCurrentCellInView) {
         << step.what << ": " << current.col << ":" << current.row;
   }
   EXPECT_EQ(QApplication::focusWidget(), form_.StringGrid1);
+}
+
+TEST_F(SumarmForm, RowsTypedAndComputedByKeyboardAndMouse) {
+  ShowActive();
+  const auto type = [](const QString& text) {
+    for (const QChar character : text) {
+      QTest::keyClicks(QApplication::focusWidget(), QString(character));
+    }
+  };
+  const auto press = [](int key) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+  };
+  ClickCell(0, 1);
+  type(QStringLiteral("5"));
+  press(Qt::Key_Tab);
+  type(QStringLiteral("12"));
+  press(Qt::Key_Tab);
+  type(QStringLiteral("350"));
+  press(Qt::Key_Return);
+  QTest::mouseClick(form_.BitBtn6, Qt::LeftButton);  // manual mode: lengths in cm
+  EXPECT_EQ(RowTexts(sheet(), 1), (Texts{"5", "12", "350", "", "0.89", "17.5", "15.575"}));
+
+  QTest::mouseClick(form_.CheckBox1, Qt::LeftButton);  // table mode
+  ASSERT_FALSE(form_.CheckBox1->isChecked());
+  ASSERT_TRUE(form_.BitBtn3->isVisible());
+  ClickCell(2, 1);
+  type(QStringLiteral("2"));
+  press(Qt::Key_Return);
+  QTest::mouseClick(form_.BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(RowTexts(sheet(), 1), (Texts{"5", "12", "2", "", "0.89", "10", "8.9"}));
+  EXPECT_EQ(RowTexts(sheet(), 2), (Texts{"", "", "", "0", "", "", "8.9"}));
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(ShownErrors().empty());
 }
 
 class SumarmFormFiles : public SumarmForm {
