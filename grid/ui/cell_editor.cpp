@@ -1,9 +1,12 @@
 #include "grid/ui/cell_editor.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace grid::ui {
 
@@ -26,15 +29,19 @@ QString WithoutClosingLineBreak(QString text) {
 
 }  // namespace
 
+void CellEditor::pasteFromClipboard() {
+  const QString text = WithoutClosingLineBreak(QGuiApplication::clipboard()->text());
+  if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) ||
+      text.contains(QLatin1Char('\r'))) {
+    onPasteCells();
+  } else {
+    insert(text);
+  }
+}
+
 void CellEditor::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Paste)) {
-    const QString text = WithoutClosingLineBreak(QGuiApplication::clipboard()->text());
-    if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) ||
-        text.contains(QLatin1Char('\r'))) {
-      onPasteCells();
-    } else {
-      insert(text);
-    }
+    pasteFromClipboard();
     return;
   }
   switch (event->key()) {
@@ -65,6 +72,21 @@ void CellEditor::focusOutEvent(QFocusEvent* event) {
   if (!borrowed && isVisible()) {
     onExit(EditorExit::FocusLost);
   }
+}
+
+void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  // Qt's Paste entry, the one that names the paste keys, pastes as they do.
+  const QString pasteKeys =
+      QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  for (QAction* action : menu->actions()) {
+    if (action->text().endsWith(pasteKeys)) {
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, [this] { pasteFromClipboard(); });
+    }
+  }
+  menu->exec(event->globalPos());
+  delete menu;
 }
 
 // Tab and Shift+Tab arrive here from QWidget's key handling.

@@ -31,8 +31,13 @@ class CellEditor : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+
+ private:
+  // Ctrl+V and the menu's Paste.
+  void pasteFromClipboard();
 };
 
 }  // namespace grid::ui

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +78,28 @@ TEST_F(GridTest, PasteInsideTheEditor) {
       EXPECT_EQ(QApplication::focusWidget(), widget_.get());
     }
   }
+}
+
+TEST_F(GridTest, TheEditorsMenuPastesAsCtrlVDoes) {
+  MakeSheet(5);
+  ASSERT_TRUE(grid_->gotoCell(5, 2));
+  QApplication::clipboard()->setText("a\tb\nc\n");
+  Type("x");
+  QLineEdit* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  // The menu runs its own loop: choose Paste by its mnemonic once it is up.
+  QTimer::singleShot(0, [] {
+    if (QWidget* menu = QApplication::activePopupWidget(); menu != nullptr) {
+      QTest::keyClick(menu, Qt::Key_P);
+    }
+  });
+  // Through the window, as the window system delivers it: a right press opens the menu.
+  QTest::mouseClick(editor->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                    editor->mapTo(editor->window(), editor->rect().center()));
+  EXPECT_EQ(grid_->cell(5, 2), "a");
+  EXPECT_EQ(grid_->cell(6, 2), "b");
+  EXPECT_EQ(grid_->cell(5, 3), "c");
+  EXPECT_EQ(Editor(), nullptr);
 }
 
 TEST_F(GridTest, CopyThenPasteRoundTrips) {
