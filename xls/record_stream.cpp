@@ -28,7 +28,8 @@ RecordReader::RecordReader(std::span<const std::uint8_t> stream, std::size_t pos
 RecordView RecordReader::Next() {
   if (AtEnd()) {
     throw XlsError("Record at offset " + std::to_string(position_) +
-                   ": expected a record header, found the end of the stream");
+                       ": expected a record header, found the end of the stream",
+                   Problem::Truncated);
   }
   RecordView record;
   record.offset = position_;
@@ -37,7 +38,8 @@ RecordView RecordReader::Next() {
   const std::size_t left = stream_.size() - position_ - 4;
   if (length > left) {
     throw XlsError(DescribeRecord(record) + ": length " + std::to_string(length) +
-                   " runs past the end of the stream (" + std::to_string(left) + " bytes left)");
+                       " runs past the end of the stream (" + std::to_string(left) + " bytes left)",
+                   Problem::Truncated);
   }
   record.data = stream_.subspan(position_ + 4, length);
   position_ += 4 + length;
