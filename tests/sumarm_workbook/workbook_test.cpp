@@ -465,6 +465,64 @@ INSTANTIATE_TEST_SUITE_P(
                   "cell B2 holds 32768 characters; an Excel 97-2003 cell holds at most 32767"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- formulas that do not compile ----------------------------------------------------------
+
+std::string SumOf(int arguments) {
+  std::string formula = "=SUM(1";
+  for (int i = 1; i < arguments; ++i)
+    formula += ",1";
+  return formula + ")";
+}
+
+TEST_F(ScratchFolder, FormulasThatDoNotCompileAreSavedAsTypedAndNamed) {
+  // Each one in its own row of column C, beside a formula that compiles.
+  const std::vector<std::string> broken = {"=",      "=SUM(",   "=FOO(1)",
+                                           "=A1 B1", SumOf(31), " =SUM(A1\r\nB1) "};
+  grid::CellGrid sheet = StartSheet();
+  sheet.setRowCount(static_cast<int>(broken.size()) + 2);
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    sheet.setCell(2, static_cast<int>(i) + 1, broken[i]);
+  sheet.setCell(3, 1, SumOf(30));
+  const std::string path = PathOf("spec.xls");
+  const SaveReport report = SaveWorkbook(sheet, path, kPointLocale);
+  EXPECT_EQ(report.formulasKeptAsText,
+            (std::vector<std::string>{"C2", "C3", "C4", "C5", "C6", "C7"}));
+
+  const xls::Worksheet saved = xls::LoadWorkbookFile(path);
+  EXPECT_EQ(saved.Find(1, 2)->Kind(), xls::CellKind::Text);
+  EXPECT_EQ(saved.Find(1, 3)->Kind(), xls::CellKind::Formula) << "30 arguments compile";
+  grid::CellGrid loaded = StartSheet();
+  LoadWorkbook(loaded, path, kPointLocale);
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    EXPECT_EQ(loaded.cell(2, static_cast<int>(i) + 1), broken[i]) << broken[i];
+  EXPECT_EQ(loaded.cell(3, 1), SumOf(30));
+}
+
+TEST(KeptAsTextNotice, OneMessageNamingTheCells) {
+  struct Case {
+    std::vector<std::string> cells;
+    std::string notice;
+  };
+  std::vector<std::string> many;
+  for (int r = 1; r <= 23; ++r)
+    many.push_back(CellName(2, r));
+  const Case cases[] = {
+      {{}, ""},
+      {{"C2"},
+       "The workbook was saved. The formula in C2 is not valid in an Excel 97-2003 workbook, so "
+       "it was saved as the text typed."},
+      {{"C2", "D7"},
+       "The workbook was saved. The formulas in C2, D7 are not valid in an Excel 97-2003 "
+       "workbook, so they were saved as the text typed."},
+      {many,
+       "The workbook was saved. The formulas in C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, "
+       "C13, C14, C15, C16, C17, C18, C19, C20, C21 and 3 more are not valid in an Excel "
+       "97-2003 workbook, so they were saved as the text typed."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeptAsTextNotice(SaveReport{c.cells}), c.notice);
+}
+
 const std::string kNoFolderPermission =
     "you have no permission to write in its folder. System message: Permission denied";
 
@@ -487,10 +545,10 @@ TEST_F(SaveFailures, ReadOnlyFolder) {
   const std::string path = PathOf("spec.xls");
   WriteBytes(path, "old bytes");
   // The file itself may be changed by anyone: only the folder is in the way.
-  std::filesystem::permissions(path, std::filesystem::perms::all &
-                                         ~(std::filesystem::perms::owner_exec |
-                                           std::filesystem::perms::group_exec |
-                                           std::filesystem::perms::others_exec));
+  std::filesystem::permissions(
+      path, std::filesystem::perms::all &
+                ~(std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                  std::filesystem::perms::others_exec));
   std::filesystem::permissions(
       folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
