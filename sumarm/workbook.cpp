@@ -380,6 +380,13 @@ void LoadWorkbook(grid::CellGrid& sheet, const std::string& utf8Path,
       worksheet = xls::ReadWorkbook(bytes);
     } catch (const xls::XlsError& error) {
       throw WorkbookError(LoadFailureMessage(utf8Path, error));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::length_error&) {
+      throw;
+    } catch (const std::exception& error) {
+      // Not foreseen by the reader: still a damaged workbook to the engineer.
+      throw WorkbookError(LoadFailureMessage(utf8Path, xls::XlsError(error.what())));
     }
   } catch (const std::bad_alloc&) {
     throw outOfMemory();

@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "xls/compound_file.h"
 #include "xls/compound_file_format.h"
 #include "xls/file_kind.h"
 
@@ -523,6 +524,11 @@ std::vector<std::uint8_t> ReadWorkbookFile(const std::string& utf8Path) {
   const xls::FileKind kind = xls::IdentifyFile(head);
   if (kind != xls::FileKind::CompoundFile)
     throw Failure(Direction::Loading, utf8Path, NotACompoundFile(kind, head));
+  try {
+    xls::cfb::CheckHeader(head);
+  } catch (const xls::XlsError& error) {
+    throw WorkbookError(LoadFailureMessage(utf8Path, error));
+  }
 
   std::vector<std::uint8_t> bytes;
   try {

@@ -48,7 +48,7 @@ bool SameName(const std::u16string& a, std::string_view b) {
 
 }  // namespace
 
-CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
+void CheckHeader(std::span<const std::uint8_t> file) {
   if (file.size() >= 4 && file[0] == 'P' && file[1] == 'K' && file[2] == 3 && file[3] == 4) {
     throw XlsError(
         "Compound file signature: expected D0 CF 11 E0 A1 B1 1A E1, found a ZIP archive "
@@ -69,19 +69,18 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
     throw XlsError("Compound file byte order: expected 0xFFFE, found " +
                    Hex(LoadU16(h + header::kByteOrder)));
   }
-  major_version_ = LoadU16(h + header::kMajorVersion);
+  const std::uint16_t major_version = LoadU16(h + header::kMajorVersion);
   const std::uint16_t sector_shift = LoadU16(h + header::kSectorShift);
-  if (major_version_ == 3 && sector_shift == 9) {
-    sector_size_ = 512;
-    header_size_ = 512;
-  } else if (major_version_ == 4 && sector_shift == 12) {
-    sector_size_ = 4096;
-    header_size_ = 4096;
+  std::size_t header_size = 0;
+  if (major_version == 3 && sector_shift == 9) {
+    header_size = 512;
+  } else if (major_version == 4 && sector_shift == 12) {
+    header_size = 4096;
   } else {
     throw XlsError(
         "Compound file version: expected 3 with sector shift 9 or 4 with sector shift "
         "12, found " +
-        std::to_string(major_version_) + " with sector shift " + std::to_string(sector_shift));
+        std::to_string(major_version) + " with sector shift " + std::to_string(sector_shift));
   }
   if (LoadU16(h + header::kMiniSectorShift) != 6) {
     throw XlsError("Compound file mini sector shift: expected 6, found " +
@@ -91,11 +90,19 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
     throw XlsError("Compound file mini stream cutoff: expected 4096, found " +
                    std::to_string(LoadU32(h + header::kMiniStreamCutoff)));
   }
-  if (file.size() < header_size_) {
-    throw XlsError("Compound file header: expected " + std::to_string(header_size_) +
+  if (file.size() < header_size) {
+    throw XlsError("Compound file header: expected " + std::to_string(header_size) +
                        " bytes, found " + std::to_string(file.size()),
                    Problem::Truncated);
   }
+}
+
+CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
+  CheckHeader(file);
+  const std::uint8_t* h = file.data();
+  major_version_ = LoadU16(h + header::kMajorVersion);
+  sector_size_ = major_version_ == 3 ? 512 : 4096;
+  header_size_ = sector_size_;
   // A last sector cut short is tolerated; its missing bytes are an error only when read.
   sector_count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(
       (file.size() - header_size_ + sector_size_ - 1) / sector_size_, kMaxRegularSector));

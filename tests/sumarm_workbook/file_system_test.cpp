@@ -439,6 +439,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path& folder) { return Sparse(folder, 40ull << 30); },
                  "the file has 42949672960 bytes, more than an Excel 97-2003 workbook can have "
                  "(2 GB, 2147483648 bytes); it is not one"},
+        LoadCase{"LargeFileWithABrokenHeaderIsRefusedByItsHeader",
+                 // The signature, then zeros: a byte order of 0 and no sector sizes.
+                 [](const fs::path& folder) { return Sparse(folder, 1ull << 30); },
+                 "the workbook is damaged and cannot be read; if another spreadsheet program "
+                 "opens it, save it from there as an Excel 97-2003 workbook (.xls). Technical "
+                 "detail: Compound file byte order: expected 0xFFFE, found 0x0000"},
         LoadCase{"LargeTextFileIsRefusedByItsFirstBytes",
                  [](const fs::path& folder) {
                    // Text, then a sparse rest up to 1 GB: refused without reading it.
