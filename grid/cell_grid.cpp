@@ -489,6 +489,9 @@ CellGrid::UpdateBatch::~UpdateBatch() noexcept(false) {
 }
 
 void CellGrid::notify(const GridChange& change) {
+  if (change.kind != GridChange::Kind::Current) {
+    ++changeCount_;
+  }
   if (batch_.depth > 0) {
     batch_.changed = true;
     return;

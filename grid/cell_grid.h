@@ -150,6 +150,13 @@ class CellGrid {
   // and is stored as a double.
   double columnSum(int col, int first, int last, NumberLocale locale) const;
 
+  // --- changes --------------------------------------------------------------------------
+  // Counts every change of content: texts, own colours, sizes, row and column counts, rows
+  // added, inserted, removed or moved, clearing. A move of the current cell or the selection
+  // does not count. A model that remembers the count at a save (or an undo step) knows
+  // whether anything changed since by comparing.
+  std::uint64_t changeCount() const { return changeCount_; }
+
   // --- observers ------------------------------------------------------------------------
   // Called after every change outside an update (below), on the caller's thread. Returns an
   // id for removeObserver.
@@ -243,6 +250,7 @@ class CellGrid {
   };
   ObserverList observers_;
   int nextObserverId_ = 1;
+  std::uint64_t changeCount_ = 0;
   // An update belongs to this grid object, not to its contents: a copy or a moved-to grid
   // starts outside any, and assigning keeps the target's own.
   struct Batch {

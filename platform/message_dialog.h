@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -10,16 +11,20 @@ class QWidget;
 namespace platform {
 
 enum class MessageIcon { None, Error, Exclamation, Information, Question };
-enum class MessageButtons { Ok, YesNo };
-// Closing the box from the title bar or with Escape answers Ok for an Ok box and No for a
-// Yes/No box.
-enum class MessageResult { Ok, Yes, No };
+// SaveDiscardCancel: the question before unsaved work would be lost.
+enum class MessageButtons { Ok, YesNo, SaveDiscardCancel };
+// Closing the box from the title bar or with Escape answers Ok for an Ok box, No for a
+// Yes/No box and Cancel for a Save/Discard/Cancel box.
+enum class MessageResult { Ok, Yes, No, Save, Discard, Cancel };
 
 struct MessageRequest {
   QString caption;
   QString text;
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
+  // Captions of the buttons in the window's language, in the order the buttons are named;
+  // the platform's own captions where empty.
+  QStringList buttonTexts = {};
 };
 
 // Shows a modal message box over `parent` (the application's windows stay disabled until it

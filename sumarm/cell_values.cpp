@@ -236,6 +236,8 @@ std::optional<SavedValue> ReadNumber(std::string_view text, const xls::FormatLoc
   return saved;
 }
 
+}  // namespace
+
 std::string WithLineFeeds(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -250,6 +252,8 @@ std::string WithLineFeeds(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // General, and the text format "@", which shows a number as General does.
 bool IsGeneralFormat(std::string_view code) {

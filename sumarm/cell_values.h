@@ -32,6 +32,9 @@ struct SavedValue {
 // their decimal digits.
 SavedValue SavedValueFromText(std::string_view cellText, const xls::FormatLocale& locale);
 
+// The text of a text cell: every line break (CR LF, lone CR) as a single LF.
+std::string WithLineFeeds(std::string_view text);
+
 // Compiles a formula typed in the sheet (the text after '=') for the workbook. Its stored
 // result is the formula's own text with the '=', so that loading the file back gives the
 // formula as typed; spreadsheet programs compute the real result on open. Throws

@@ -8,6 +8,7 @@ SpecificationSheet::SpecificationSheet()
     : grid_(kSheetCols, kSheetStartRows, /*fixedCols=*/0, kSheetFixedRows) {
   grid_.setDefaultColWidth(kSheetColWidth);
   grid_.setDefaultRowHeight(kSheetRowHeight);
+  markUnchanged();
 }
 
 void SpecificationSheet::addFromTable(const BarGroup& group) {

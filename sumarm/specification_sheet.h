@@ -3,6 +3,8 @@
 // operations.
 #pragma once
 
+#include <cstdint>
+
 #include "grid/cell_grid.h"
 #include "sumarm/sheet_compute.h"
 #include "sumarm/sheet_rows.h"
@@ -18,7 +20,11 @@ class SpecificationSheet {
   grid::CellGrid& grid() { return grid_; }
   const grid::CellGrid& grid() const { return grid_; }
 
-  void writeHeader() { WriteSheetHeader(grid_); }
+  // Writes the header texts of a new sheet; the sheet then counts as unchanged.
+  void writeHeader() {
+    WriteSheetHeader(grid_);
+    markUnchanged();
+  }
   ComputeResult computeTableMode(grid::NumberLocale locale) {
     return ComputeTableMode(grid_, locale);
   }
@@ -38,12 +44,23 @@ class SpecificationSheet {
   void insertRowBelow() { InsertRowBelow(grid_); }
   bool moveRowUp() { return MoveCurrentRowUp(grid_); }
   bool moveRowDown() { return MoveCurrentRowDown(grid_); }
-  // Keeps the transfer counter.
-  void clear() { ClearSheet(grid_); }
+  // Keeps the transfer counter. A cleared sheet holds nothing to lose: it counts as unchanged.
+  void clear() {
+    ClearSheet(grid_);
+    markUnchanged();
+  }
+
+  // Whether the sheet changed since it was last saved, loaded or cleared (or since its header
+  // was written): typed, transferred, computed, pasted, rows added, moved, removed or
+  // inserted, resized. Any change of the grid counts, whoever made it.
+  bool hasUnsavedChanges() const { return grid_.changeCount() != unchangedAt_; }
+  // After a save or a load of the whole sheet.
+  void markUnchanged() { unchangedAt_ = grid_.changeCount(); }
 
  private:
   grid::CellGrid grid_;
   int transferCounter_ = 1;
+  std::uint64_t unchangedAt_ = 0;
 };
 
 }  // namespace sumarm

@@ -1,42 +1,26 @@
 #include "sumarm/workbook.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "sumarm/cell_values.h"
+#include "sumarm/workbook_file.h"
 #include "xls/compound_file.h"
 #include "xls/error.h"
 #include "xls/formula.h"
 #include "xls/reader.h"
 #include "xls/writer.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace sumarm {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kDigitPixels = 7;          // widest digit of Arial 10 at 96 dpi
 constexpr int kColumnMarginPixels = 5;   // cell margins and the grid line
@@ -44,14 +28,6 @@ constexpr int kNarrowColumnPixels = 12;  // one character's width below a full c
 constexpr int kTwipsPerPixel = 15;
 constexpr int kMaxRowTwips = 8192;  // 409.6 points, the tallest row the format holds
 constexpr xls::Rgb kWhite{255, 255, 255};
-
-fs::path PathFromUtf8(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string OsReason(int error) {
-  return std::generic_category().message(error);
-}
 
 // --- saving ----------------------------------------------------------------------------
 
@@ -164,138 +140,6 @@ class RecentNumberTexts {
   std::vector<Entry> slots_ = std::vector<Entry>(kRecentSlots);
 };
 
-// A uniquely named file beside the target, written completely and flushed to the disk before
-// it replaces the target, so that a failed save never leaves a half-written workbook.
-class TemporaryFile {
- public:
-  TemporaryFile(const fs::path& target, const std::string& shownTarget)
-      : shownTarget_(shownTarget) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0;; ++attempt) {
-      path_ = target;
-      path_.replace_filename(fs::path(u8".") += target.filename());
-      std::string suffix = ".";
-      suffix += std::to_string(stamp % 1000000007ull);
-      suffix += '-';
-      suffix += std::to_string(counter++);
-      suffix += ".tmp";
-      path_ += suffix;
-      if (Create())
-        return;
-      const int error = errno;
-      if (error != EEXIST || attempt == 20)
-        throw WorkbookError("Cannot save " + shownTarget_ + ": " + OsReason(error));
-    }
-  }
-
-  ~TemporaryFile() {
-    if (descriptor_ >= 0)
-      Close();
-    if (!committed_) {
-      std::error_code ignored;
-      fs::remove(path_, ignored);
-    }
-  }
-
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  // Writes all bytes, flushes them to the disk and closes the file; a failure names the
-  // target and the system's reason.
-  void WriteAll(const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1 << 30);
-      const auto written = WriteSome(bytes.data() + done, chunk);
-      if (written < 0) {
-        if (errno == EINTR)
-          continue;
-        Fail(errno);
-      }
-      if (written == 0)
-        Fail(ENOSPC);
-      done += static_cast<std::size_t>(written);
-    }
-    if (!Sync())
-      Fail(errno);
-    if (!Close())
-      Fail(errno);
-  }
-
-  // Moves the file over the target, with the permissions of the file it replaces.
-  void Replace(const fs::path& target) {
-    std::error_code error;
-    const fs::file_status old = fs::status(target, error);
-    if (!error && fs::is_regular_file(old))
-      fs::permissions(path_, old.permissions(), error);
-    fs::rename(path_, target, error);
-    if (error) {
-      throw WorkbookError("Cannot save " + shownTarget_ + ": " + error.message());
-    }
-    committed_ = true;
-    SyncFolder(target);
-  }
-
- private:
-  [[noreturn]] void Fail(int error) {
-    throw WorkbookError("Cannot save " + shownTarget_ + ": " + OsReason(error));
-  }
-
-#ifdef _WIN32
-  bool Create() {
-    return _wsopen_s(&descriptor_, path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                     _SH_DENYRW, _S_IREAD | _S_IWRITE) == 0;
-  }
-  long long WriteSome(const std::uint8_t* data, std::size_t size) {
-    return _write(descriptor_, data, static_cast<unsigned>(size));
-  }
-  bool Sync() {
-    return _commit(descriptor_) == 0;
-  }
-  bool Close() {
-    const int result = _close(descriptor_);
-    descriptor_ = -1;
-    return result == 0;
-  }
-  static void SyncFolder(const fs::path&) {}
-#else
-  bool Create() {
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    return descriptor_ >= 0;
-  }
-  long long WriteSome(const std::uint8_t* data, std::size_t size) {
-    return ::write(descriptor_, data, size);
-  }
-  bool Sync() {
-    return ::fsync(descriptor_) == 0;
-  }
-  bool Close() {
-    const int result = ::close(descriptor_);
-    descriptor_ = -1;
-    return result == 0;
-  }
-  // The rename itself reaches the disk with the folder's entry; a failure here loses nothing
-  // that the rename has not already made visible.
-  static void SyncFolder(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-      folder = ".";
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-      ::fsync(descriptor);
-      ::close(descriptor);
-    }
-  }
-#endif
-
-  std::string shownTarget_;
-  fs::path path_;
-  int descriptor_ = -1;
-  bool committed_ = false;
-};
-
 // --- loading ---------------------------------------------------------------------------
 
 bool HasExtension(std::string_view name, std::string_view extension) {
@@ -305,35 +149,6 @@ bool HasExtension(std::string_view name, std::string_view extension) {
   return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
     return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
   });
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& path, const std::string& shownPath) {
-  const auto fail = [&](const std::string& reason) -> WorkbookError {
-    return WorkbookError("Cannot load " + shownPath + ": " + reason);
-  };
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (error)
-    throw fail(error.message());
-  if (fs::is_directory(status))
-    throw fail("it is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw fail(errno != 0 ? OsReason(errno) : "the file cannot be opened");
-  const std::uintmax_t size = fs::file_size(path, error);
-  std::vector<std::uint8_t> bytes;
-  if (!error)
-    bytes.reserve(static_cast<std::size_t>(size));
-  // Read to the end rather than trusting the size: the file may change under us.
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (!in)
-      break;
-  }
-  if (in.bad())
-    throw fail("the file cannot be read");
-  return bytes;
 }
 
 }  // namespace
@@ -370,9 +185,25 @@ std::string CellName(int col, int row) {
   return letters + std::to_string(row + 1);
 }
 
+namespace {
+
+// A cell text as the format can hold it.
+const std::string& CheckedText(const std::string& text, int col, int row) {
+  const std::size_t length = xls::Utf16Length(text);
+  if (length > xls::kMaxTextLength) {
+    throw WorkbookError("cell " + CellName(col, row) + " holds " + std::to_string(length) +
+                        " characters; an Excel 97-2003 cell holds at most " +
+                        std::to_string(xls::kMaxTextLength));
+  }
+  return text;
+}
+
+}  // namespace
+
 // --- the two halves --------------------------------------------------------------------
 
-xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::FormatLocale& locale) {
+xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::FormatLocale& locale,
+                                  SaveReport* report) {
   const int rows = sheet.rowCount();
   const int cols = sheet.colCount();
   if (rows > static_cast<int>(xls::kMaxRows)) {
@@ -418,23 +249,26 @@ xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::Format
         case xls::CellKind::Boolean:
           worksheet.SetBoolean(row, col, value.boolean, style);
           break;
-        case xls::CellKind::Text: {
-          const std::size_t length = xls::Utf16Length(value.text);
-          if (length > xls::kMaxTextLength) {
-            throw WorkbookError("cell " + CellName(c, r) + " holds " + std::to_string(length) +
-                                " characters; an Excel 97-2003 cell holds at most " +
-                                std::to_string(xls::kMaxTextLength));
+        case xls::CellKind::Text:
+          worksheet.SetText(row, col, CheckedText(value.text, c, r), style);
+          break;
+        case xls::CellKind::Formula: {
+          std::optional<xls::Formula> formula;
+          try {
+            formula = CompileSheetFormula(value.text);
+          } catch (const xls::XlsError&) {
+            // One typo must not keep the whole schedule from being saved: the cell keeps what
+            // was typed, as text, and the save says so.
           }
-          worksheet.SetText(row, col, value.text, style);
+          if (formula) {
+            worksheet.SetFormula(row, col, std::move(*formula), style);
+          } else {
+            worksheet.SetText(row, col, CheckedText(WithLineFeeds(sheet.cell(c, r)), c, r), style);
+            if (report != nullptr)
+              report->formulasKeptAsText.push_back(CellName(c, r));
+          }
           break;
         }
-        case xls::CellKind::Formula:
-          try {
-            worksheet.SetFormula(row, col, CompileSheetFormula(value.text), style);
-          } catch (const xls::XlsError& error) {
-            throw WorkbookError("cell " + CellName(c, r) + ": " + error.what());
-          }
-          break;
         case xls::CellKind::Blank:
         case xls::CellKind::Error:
           // An empty cell is written only when it carries formatting, and in the last cell
@@ -488,23 +322,42 @@ void SheetFromWorksheet(grid::CellGrid& sheet, const xls::Worksheet& worksheet,
 
 // --- files -----------------------------------------------------------------------------
 
-void SaveWorkbook(const grid::CellGrid& sheet, const std::string& utf8Path,
-                  const xls::FormatLocale& locale) {
+SaveReport SaveWorkbook(const grid::CellGrid& sheet, const std::string& utf8Path,
+                        const xls::FormatLocale& locale) {
+  SaveReport report;
   std::vector<std::uint8_t> bytes;
   try {
     // In steps, each dropping what the next no longer needs: the cells, then the stream.
-    std::vector<std::uint8_t> stream = xls::WriteWorkbookStream(WorksheetFromSheet(sheet, locale));
+    std::vector<std::uint8_t> stream =
+        xls::WriteWorkbookStream(WorksheetFromSheet(sheet, locale, &report));
     const xls::cfb::StreamToWrite streams[] = {{"Workbook", stream}};
     bytes = xls::cfb::WriteCompoundFile(streams);
   } catch (const WorkbookError& error) {
     throw WorkbookError("Cannot save " + utf8Path + ": " + error.what());
   } catch (const xls::XlsError& error) {
     throw WorkbookError("Cannot save " + utf8Path + ": " + error.what());
+  } catch (const std::bad_alloc&) {
+    throw WorkbookError("Cannot save " + utf8Path +
+                        ": there is not enough memory to build the workbook");
   }
-  const fs::path target = PathFromUtf8(utf8Path);
-  TemporaryFile temporary(target, utf8Path);
-  temporary.WriteAll(bytes);
-  temporary.Replace(target);
+  ReplaceFile(utf8Path, bytes);
+  return report;
+}
+
+std::string KeptAsTextNotice(const SaveReport& report) {
+  const std::vector<std::string>& cells = report.formulasKeptAsText;
+  if (cells.empty())
+    return {};
+  constexpr std::size_t kNamed = 20;
+  std::string names;
+  for (std::size_t i = 0; i < cells.size() && i < kNamed; ++i)
+    names += (i == 0 ? "" : ", ") + cells[i];
+  if (cells.size() > kNamed)
+    names += " and " + std::to_string(cells.size() - kNamed) + " more";
+  const bool one = cells.size() == 1;
+  return std::string("The workbook was saved. ") + (one ? "The formula in " : "The formulas in ") +
+         names + (one ? " is" : " are") + " not valid in an Excel 97-2003 workbook, so " +
+         (one ? "it was" : "they were") + " saved as the text typed.";
 }
 
 void LoadWorkbook(grid::CellGrid& sheet, const std::string& utf8Path,
@@ -516,19 +369,37 @@ void LoadWorkbook(grid::CellGrid& sheet, const std::string& utf8Path,
                           " file is not an Excel 97-2003 workbook");
     }
   }
-  const fs::path path = PathFromUtf8(utf8Path);
+  const auto outOfMemory = [&] {
+    return WorkbookError("Cannot load " + utf8Path +
+                         ": there is not enough memory to read this workbook");
+  };
   xls::Worksheet worksheet;
-  {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, utf8Path);
+  try {
+    const std::vector<std::uint8_t> bytes = ReadWorkbookFile(utf8Path);
     try {
       worksheet = xls::ReadWorkbook(bytes);
     } catch (const xls::XlsError& error) {
-      throw WorkbookError("Cannot load " + utf8Path + ": " + error.what());
+      throw WorkbookError(LoadFailureMessage(utf8Path, error));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::length_error&) {
+      throw;
+    } catch (const std::exception& error) {
+      // Not foreseen by the reader: still a damaged workbook to the engineer.
+      throw WorkbookError(LoadFailureMessage(utf8Path, xls::XlsError(error.what())));
     }
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory();
+  } catch (const std::length_error&) {
+    throw outOfMemory();
   }  // the file's bytes go before the sheet grows
   // A view redraws the loaded sheet once instead of once per cell.
   const grid::CellGrid::UpdateBatch batch(sheet);
-  SheetFromWorksheet(sheet, worksheet, locale);
+  try {
+    SheetFromWorksheet(sheet, worksheet, locale);
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory();
+  }
 }
 
 }  // namespace sumarm

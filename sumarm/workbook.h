@@ -7,32 +7,39 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "grid/cell_grid.h"
+#include "sumarm/workbook_error.h"
 #include "xls/number_format.h"
 #include "xls/workbook.h"
 
 namespace sumarm {
 
-// A save or load that failed. The message names the file and the reason; a failed save leaves
-// any file at the path as it was, a failed load leaves the sheet as it was.
-class WorkbookError : public std::runtime_error {
- public:
-  explicit WorkbookError(const std::string& message) : std::runtime_error(message) {}
+// What a save has to tell beyond success: the cells whose formula could not be written as a
+// formula and were saved as the text typed ("C2"), in sheet order.
+struct SaveReport {
+  std::vector<std::string> formulasKeptAsText;
 };
 
 // Writes the whole sheet to the file at `utf8Path`, replacing any file there. The workbook is
 // built completely first, so a sheet the format cannot hold (more than 65,536 rows or 256
-// columns, a text of more than 32,767 characters, a formula that does not compile) fails
-// before anything is written. The bytes go to a temporary file in the same folder, which is
-// flushed to disk and then renamed over the target.
-void SaveWorkbook(const grid::CellGrid& sheet, const std::string& utf8Path,
-                  const xls::FormatLocale& locale);
+// columns, a text of more than 32,767 characters) fails before anything is written. A
+// formula that does not compile is saved as the text typed and named in the report. The
+// bytes reach the disk through ReplaceFile (workbook_file.h): links followed, read-only and
+// special files refused, the old file untouched by any failure.
+SaveReport SaveWorkbook(const grid::CellGrid& sheet, const std::string& utf8Path,
+                        const xls::FormatLocale& locale);
+
+// The one notice after a save that kept formulas as text, naming the cells (the first 20,
+// then how many more); empty when there were none.
+std::string KeptAsTextNotice(const SaveReport& report);
 
 // Replaces the sheet's content by the first worksheet of the workbook at `utf8Path`. A name
-// ending in ".csv" or ".txt" is refused without reading. The file is read and parsed
+// ending in ".csv" or ".txt" is refused without reading; the file is read by ReadWorkbookFile
+// (workbook_file.h), and every failure is a WorkbookError naming the file that says first,
+// in plain words, what the file is and what to do. The file is read and parsed
 // completely before the sheet is touched. Then every cell is emptied, the row count becomes
 // the worksheet's last used row if that is beyond the fixed rows (else it stays), the column
 // count likewise, sizes come from the worksheet, and each used cell shows its text under the
@@ -41,8 +48,10 @@ void LoadWorkbook(grid::CellGrid& sheet, const std::string& utf8Path,
                   const xls::FormatLocale& locale);
 
 // The two halves without the file, for tests and tools. WorksheetFromSheet throws
-// WorkbookError naming the offending cell ("B3") where the format's limits are exceeded.
-xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::FormatLocale& locale);
+// WorkbookError naming the offending cell ("B3") where the format's limits are exceeded, and
+// adds the cells of formulas kept as text to `report` when given.
+xls::Worksheet WorksheetFromSheet(const grid::CellGrid& sheet, const xls::FormatLocale& locale,
+                                  SaveReport* report = nullptr);
 void SheetFromWorksheet(grid::CellGrid& sheet, const xls::Worksheet& worksheet,
                         const xls::FormatLocale& locale);
 

@@ -29,6 +29,11 @@ struct DirectoryEntry {
   std::uint64_t size = 0;
 };
 
+// Checks the header at the start of a compound file (signature, byte order, version, sector
+// sizes) without the rest of the file, so that a caller can refuse a file before reading it
+// whole. `head` is the file's first 4096 bytes, or all of a shorter file. Throws XlsError.
+void CheckHeader(std::span<const std::uint8_t> head);
+
 // A parsed compound file over bytes the caller keeps alive. The constructor checks the header,
 // loads the allocation tables and the directory, and throws XlsError on anything damaged.
 class CompoundFile {

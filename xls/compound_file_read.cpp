@@ -48,38 +48,39 @@ bool SameName(const std::u16string& a, std::string_view b) {
 
 }  // namespace
 
-CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
+void CheckHeader(std::span<const std::uint8_t> file) {
   if (file.size() >= 4 && file[0] == 'P' && file[1] == 'K' && file[2] == 3 && file[3] == 4) {
     throw XlsError(
         "Compound file signature: expected D0 CF 11 E0 A1 B1 1A E1, found a ZIP archive "
-        "(50 4B 03 04), as in an .xlsx workbook");
+        "(50 4B 03 04), as in an .xlsx workbook",
+        Problem::NotAWorkbook);
   }
   if (file.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
     throw XlsError("Compound file signature: expected D0 CF 11 E0 A1 B1 1A E1, found " +
-                   (file.empty() ? std::string("an empty file") : SignatureText(file)));
+                       (file.empty() ? std::string("an empty file") : SignatureText(file)),
+                   Problem::NotAWorkbook);
   }
   if (file.size() < header::kSize) {
-    throw XlsError("Compound file header: expected 512 bytes, found " +
-                   std::to_string(file.size()));
+    throw XlsError("Compound file header: expected 512 bytes, found " + std::to_string(file.size()),
+                   Problem::Truncated);
   }
   const std::uint8_t* h = file.data();
   if (LoadU16(h + header::kByteOrder) != kByteOrderMark) {
     throw XlsError("Compound file byte order: expected 0xFFFE, found " +
                    Hex(LoadU16(h + header::kByteOrder)));
   }
-  major_version_ = LoadU16(h + header::kMajorVersion);
+  const std::uint16_t major_version = LoadU16(h + header::kMajorVersion);
   const std::uint16_t sector_shift = LoadU16(h + header::kSectorShift);
-  if (major_version_ == 3 && sector_shift == 9) {
-    sector_size_ = 512;
-    header_size_ = 512;
-  } else if (major_version_ == 4 && sector_shift == 12) {
-    sector_size_ = 4096;
-    header_size_ = 4096;
+  std::size_t header_size = 0;
+  if (major_version == 3 && sector_shift == 9) {
+    header_size = 512;
+  } else if (major_version == 4 && sector_shift == 12) {
+    header_size = 4096;
   } else {
     throw XlsError(
         "Compound file version: expected 3 with sector shift 9 or 4 with sector shift "
         "12, found " +
-        std::to_string(major_version_) + " with sector shift " + std::to_string(sector_shift));
+        std::to_string(major_version) + " with sector shift " + std::to_string(sector_shift));
   }
   if (LoadU16(h + header::kMiniSectorShift) != 6) {
     throw XlsError("Compound file mini sector shift: expected 6, found " +
@@ -89,10 +90,19 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
     throw XlsError("Compound file mini stream cutoff: expected 4096, found " +
                    std::to_string(LoadU32(h + header::kMiniStreamCutoff)));
   }
-  if (file.size() < header_size_) {
-    throw XlsError("Compound file header: expected " + std::to_string(header_size_) +
-                   " bytes, found " + std::to_string(file.size()));
+  if (file.size() < header_size) {
+    throw XlsError("Compound file header: expected " + std::to_string(header_size) +
+                       " bytes, found " + std::to_string(file.size()),
+                   Problem::Truncated);
   }
+}
+
+CompoundFile::CompoundFile(std::span<const std::uint8_t> file) : file_(file) {
+  CheckHeader(file);
+  const std::uint8_t* h = file.data();
+  major_version_ = LoadU16(h + header::kMajorVersion);
+  sector_size_ = major_version_ == 3 ? 512 : 4096;
+  header_size_ = sector_size_;
   // A last sector cut short is tolerated; its missing bytes are an error only when read.
   sector_count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(
       (file.size() - header_size_ + sector_size_ - 1) / sector_size_, kMaxRegularSector));
@@ -110,8 +120,9 @@ std::span<const std::uint8_t> CompoundFile::SectorBytes(std::uint32_t sector) co
   const std::uint64_t offset = header_size_ + static_cast<std::uint64_t>(sector) * sector_size_;
   if (sector >= sector_count_ || offset >= file_.size()) {
     throw XlsError("Compound file sector " + std::to_string(sector) + ": expected below " +
-                   std::to_string(sector_count_) + " (the file has " +
-                   std::to_string(file_.size()) + " bytes), found beyond the end");
+                       std::to_string(sector_count_) + " (the file has " +
+                       std::to_string(file_.size()) + " bytes), found beyond the end",
+                   Problem::Truncated);
   }
   const std::uint64_t available = std::min<std::uint64_t>(sector_size_, file_.size() - offset);
   return file_.subspan(offset, available);
@@ -143,7 +154,8 @@ void CompoundFile::LoadAllocationTable() {
   while (fat_sectors.size() < fat_sector_count_) {
     if (difat_sector >= sector_count_) {
       throw XlsError("DIFAT chain: expected a sector below " + std::to_string(sector_count_) +
-                     " holding FAT sector numbers, found " + Hex(difat_sector, 8));
+                         " holding FAT sector numbers, found " + Hex(difat_sector, 8),
+                     difat_sector <= kMaxRegularSector ? Problem::Truncated : Problem::Damaged);
     }
     if (seen_difat[difat_sector] || difat_read >= difat_sector_count_) {
       throw XlsError("DIFAT chain: expected " + std::to_string(difat_sector_count_) +
@@ -155,8 +167,9 @@ void CompoundFile::LoadAllocationTable() {
     const auto bytes = SectorBytes(difat_sector);
     if (bytes.size() < sector_size_) {
       throw XlsError("DIFAT sector " + std::to_string(difat_sector) + ": expected " +
-                     std::to_string(sector_size_) + " bytes, found " +
-                     std::to_string(bytes.size()));
+                         std::to_string(sector_size_) + " bytes, found " +
+                         std::to_string(bytes.size()),
+                     Problem::Truncated);
     }
     for (std::uint32_t i = 0; i < per_difat_sector && fat_sectors.size() < fat_sector_count_; ++i) {
       fat_sectors.push_back(LoadU32(bytes.data() + 4 * i));
@@ -168,8 +181,10 @@ void CompoundFile::LoadAllocationTable() {
   fat_.reserve(static_cast<std::size_t>(fat_sector_count_) * per_sector);
   for (std::uint32_t sector : fat_sectors) {
     if (sector >= sector_count_) {
+      // A regular sector number beyond the last sector: the file was cut short.
       throw XlsError("FAT sector number: expected below " + std::to_string(sector_count_) +
-                     ", found " + Hex(sector, 8));
+                         ", found " + Hex(sector, 8),
+                     sector <= kMaxRegularSector ? Problem::Truncated : Problem::Damaged);
     }
     const auto bytes = SectorBytes(sector);
     for (std::uint32_t i = 0; i < per_sector; ++i) {
@@ -189,7 +204,8 @@ std::vector<std::uint32_t> CompoundFile::FollowChain(std::uint32_t start,
         &table == &fat_ ? std::min<std::size_t>(table.size(), sector_count_) : table.size();
     if (sector >= limit) {
       throw XlsError("Sector chain of " + std::string(what) + ": expected a sector below " +
-                     std::to_string(limit) + ", found " + Hex(sector, 8));
+                         std::to_string(limit) + ", found " + Hex(sector, 8),
+                     sector < table.size() ? Problem::Truncated : Problem::Damaged);
     }
     if (seen[sector]) {
       throw XlsError("Sector chain of " + std::string(what) + ": loops back to sector " +
@@ -219,7 +235,8 @@ std::vector<std::uint8_t> CompoundFile::ReadRegularChain(std::uint32_t start, st
     const std::size_t wanted = std::min<std::size_t>(sector_size_, bytes.size() - written);
     if (part.size() < wanted) {
       throw XlsError("Stream " + std::string(what) + ": sector " + std::to_string(sector) +
-                     " runs past the end of the file");
+                         " runs past the end of the file",
+                     Problem::Truncated);
     }
     std::memcpy(bytes.data() + written, part.data(), wanted);
     written += wanted;

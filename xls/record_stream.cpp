@@ -28,7 +28,8 @@ RecordReader::RecordReader(std::span<const std::uint8_t> stream, std::size_t pos
 RecordView RecordReader::Next() {
   if (AtEnd()) {
     throw XlsError("Record at offset " + std::to_string(position_) +
-                   ": expected a record header, found the end of the stream");
+                       ": expected a record header, found the end of the stream",
+                   Problem::Truncated);
   }
   RecordView record;
   record.offset = position_;
@@ -37,7 +38,8 @@ RecordView RecordReader::Next() {
   const std::size_t left = stream_.size() - position_ - 4;
   if (length > left) {
     throw XlsError(DescribeRecord(record) + ": length " + std::to_string(length) +
-                   " runs past the end of the stream (" + std::to_string(left) + " bytes left)");
+                       " runs past the end of the stream (" + std::to_string(left) + " bytes left)",
+                   Problem::Truncated);
   }
   record.data = stream_.subspan(position_ + 4, length);
   position_ += 4 + length;
@@ -203,20 +205,29 @@ void ContinuableWriter::Atomic(std::span<const std::uint8_t> bytes) {
 void ContinuableWriter::UnicodeString(std::u16string_view text) {
   const bool high_byte = !FitsInLatin1(text);
   const std::size_t width = high_byte ? 2 : 1;
-  // The header and at least the first character stay together.
-  Reserve(3 + (text.empty() ? 0 : width));
+  // Readers decode each record's characters on their own, so a surrogate pair never straddles
+  // a CONTINUE boundary (xlrd refuses the workbook, others cut the text there).
+  const auto ends_inside_pair = [&](std::size_t end) {
+    return high_byte && end < text.size() && end > 0 && text[end - 1] >= 0xD800 &&
+           text[end - 1] <= 0xDBFF;
+  };
+  // The header and at least the first character (or pair) stay together.
+  Reserve(3 + (text.empty() ? 0 : (ends_inside_pair(1) ? 2 * width : width)));
   ByteWriter& body = records_.Body();
   body.U16(static_cast<std::uint16_t>(text.size()));
   body.U8(high_byte ? 0x01 : 0x00);
   std::size_t done = 0;
   while (done < text.size()) {
-    if (Room() < width) {
+    std::size_t fit = std::min(text.size() - done, Room() / width);
+    if (fit > 0 && ends_inside_pair(done + fit))
+      --fit;
+    if (fit == 0) {
       records_.End();
       record_start_ = records_.Position();
       records_.Begin(record::kContinue);
       body.U8(high_byte ? 0x01 : 0x00);  // the option byte again, before the characters
+      continue;
     }
-    const std::size_t fit = std::min(text.size() - done, Room() / width);
     for (std::size_t i = 0; i < fit; ++i) {
       const char16_t unit = text[done + i];
       if (high_byte) {

@@ -37,20 +37,24 @@ std::string BiffName(std::uint16_t version) {
 // Checks that a substream starts with a BIFF8 BOF of the expected type.
 void CheckBof(RecordReader& records, std::uint16_t substream, std::string_view where) {
   if (records.AtEnd()) {
-    throw XlsError(std::string(where) +
-                   ": expected a BIFF8 BOF record, found the end of the stream");
+    throw XlsError(
+        std::string(where) + ": expected a BIFF8 BOF record, found the end of the stream",
+        Problem::Truncated);
   }
   const RecordView bof = records.Next();
   switch (bof.id) {
     case record::kBofBiff2:
-      throw XlsError(std::string(where) +
-                     ": expected a BIFF8 BOF record, found a BIFF2 BOF record (0x0009)");
+      throw XlsError(
+          std::string(where) + ": expected a BIFF8 BOF record, found a BIFF2 BOF record (0x0009)",
+          Problem::OldVersion);
     case record::kBofBiff3:
-      throw XlsError(std::string(where) +
-                     ": expected a BIFF8 BOF record, found a BIFF3 BOF record (0x0209)");
+      throw XlsError(
+          std::string(where) + ": expected a BIFF8 BOF record, found a BIFF3 BOF record (0x0209)",
+          Problem::OldVersion);
     case record::kBofBiff4:
-      throw XlsError(std::string(where) +
-                     ": expected a BIFF8 BOF record, found a BIFF4 BOF record (0x0409)");
+      throw XlsError(
+          std::string(where) + ": expected a BIFF8 BOF record, found a BIFF4 BOF record (0x0409)",
+          Problem::OldVersion);
     case record::kBof:
       break;
     default:
@@ -61,7 +65,8 @@ void CheckBof(RecordReader& records, std::uint16_t substream, std::string_view w
   const std::uint16_t version = LoadU16(bof.data.data());
   if (version != kBiff8) {
     throw XlsError(std::string(where) + ": expected a BIFF8 BOF record, found version " +
-                   Hex(version) + BiffName(version));
+                       Hex(version) + BiffName(version),
+                   version < kBiff8 ? Problem::OldVersion : Problem::Damaged);
   }
   const std::uint16_t type = LoadU16(bof.data.data() + 2);
   if (type != substream) {
@@ -88,7 +93,8 @@ Worksheet ReadWorkbookStream(std::span<const std::uint8_t> stream) {
   CheckBof(records, kGlobalsSubstream, "Workbook stream");
   for (;;) {
     if (records.AtEnd()) {
-      throw XlsError("Workbook globals: expected an EOF record, found the end of the stream");
+      throw XlsError("Workbook globals: expected an EOF record, found the end of the stream",
+                     Problem::Truncated);
     }
     const RecordView record = records.Next();
     if (record.id == record::kEof)
@@ -97,7 +103,8 @@ Worksheet ReadWorkbookStream(std::span<const std::uint8_t> stream) {
       case record::kFilePass:
         throw XlsError(
             "Workbook globals: expected an unencrypted workbook, found a FILEPASS "
-            "record (the workbook is password-protected)");
+            "record (the workbook is password-protected)",
+            Problem::Encrypted);
       case record::kFont:
         styles.ReadFont(record);
         break;
@@ -176,7 +183,8 @@ Worksheet ReadWorkbookStream(std::span<const std::uint8_t> stream) {
   while (depth > 0) {
     if (sheet_records.AtEnd()) {
       throw XlsError("Worksheet " + first_worksheet_name +
-                     ": expected an EOF record, found the end of the stream");
+                         ": expected an EOF record, found the end of the stream",
+                     Problem::Truncated);
     }
     const RecordView record = sheet_records.Next();
     if (record.id == record::kBof) {
@@ -202,13 +210,22 @@ Worksheet ReadWorkbook(std::span<const std::uint8_t> file) {
     if (container.HasStream("Book")) {
       throw XlsError(
           "Compound file directory: expected a stream named Workbook (BIFF8), found "
-          "Book (BIFF5 or older)");
+          "Book (BIFF5 or older)",
+          Problem::OldVersion);
     }
     if (container.HasStream("EncryptedPackage")) {
       throw XlsError(
           "Compound file directory: expected a stream named Workbook, found "
-          "EncryptedPackage (an encrypted .xlsx workbook)");
+          "EncryptedPackage (an encrypted .xlsx workbook)",
+          Problem::Encrypted);
     }
+    // Another program's compound document, such as a Word .doc.
+    std::string names;
+    for (const std::string& name : container.StreamNames())
+      names += (names.empty() ? "" : ", ") + name;
+    throw XlsError("Compound file directory: expected a stream named Workbook, found " +
+                       (names.empty() ? std::string("no streams") : "the streams " + names),
+                   Problem::NotAWorkbook);
   }
   const cfb::StreamBytes stream = container.ReadStream("Workbook");
   return ReadWorkbookStream(stream.bytes);

@@ -362,6 +362,12 @@ void TForm1::centreInWorkArea() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Unsaved work in the specification sheet is offered for saving first; a cancel, or a save
+  // that fails or is cancelled, keeps the program running.
+  if (sumarmForm_ != nullptr && !sumarmForm_->mayEndProgram()) {
+    event->ignore();
+    return;
+  }
   QWidget::closeEvent(event);
   // Closing the main window ends the program, also while hidden windows (About, the
   // specification) still exist.

@@ -226,7 +226,7 @@ void TSumarm_Form::centreInWorkArea() {
 // --- handlers ---------------------------------------------------------------------------
 
 void TSumarm_Form::FormCreate() {
-  sumarm::WriteSheetHeader(specification_.grid());
+  specification_.writeHeader();
 }
 
 grid::ui::CellAlignment TSumarm_Form::StringGrid1GetAlignment(int /*col*/, int /*row*/) const {
@@ -342,9 +342,13 @@ QString TSumarm_Form::chooseWorkbookFile(bool saving, QString& lastChoice) {
 }
 
 void TSumarm_Form::Save_BitBtnClick() {
+  saveWithDialog();
+}
+
+bool TSumarm_Form::saveWithDialog() {
   const QString path = chooseWorkbookFile(true, lastSavePath_);
   if (path.isEmpty()) {
-    return;
+    return false;
   }
   if (QFileInfo::exists(path)) {
     const platform::MessageResult answer = platform::MessageDialog(
@@ -353,10 +357,42 @@ void TSumarm_Form::Save_BitBtnClick() {
                .icon = platform::MessageIcon::Question,
                .buttons = platform::MessageButtons::YesNo});
     if (answer != platform::MessageResult::Yes) {
-      return;
+      return false;
     }
   }
-  sumarm::ui::SaveSheetWorkbook(specification_.grid(), path);
+  const QString notice = sumarm::ui::SaveSheetWorkbook(specification_.grid(), path);
+  specification_.markUnchanged();
+  if (!notice.isEmpty()) {
+    platform::MessageDialog(this, {.caption = platform::ApplicationTitle(),
+                                   .text = notice,
+                                   .icon = platform::MessageIcon::Information,
+                                   .buttons = platform::MessageButtons::Ok});
+  }
+  return true;
+}
+
+bool TSumarm_Form::mayEndProgram() noexcept {
+  if (!specification_.hasUnsavedChanges()) {
+    return true;
+  }
+  bool mayEnd = false;
+  platform::Guard([&] {
+    QWidget* over = mainWindow_ != nullptr ? mainWindow_.data() : this;
+    const platform::MessageResult answer = platform::MessageDialog(
+        over, {.caption = QStringLiteral("Спецификация"),
+               .text = QStringLiteral("Спецификацията има незаписани промени.\nДа бъдат ли "
+                                      "записани преди изход?"),
+               .icon = platform::MessageIcon::Question,
+               .buttons = platform::MessageButtons::SaveDiscardCancel,
+               .buttonTexts = {QStringLiteral("Запис"), QStringLiteral("Без запис"),
+                               QStringLiteral("Отказ")}});
+    if (answer == platform::MessageResult::Save) {
+      mayEnd = saveWithDialog();
+    } else {
+      mayEnd = answer == platform::MessageResult::Discard;
+    }
+  });
+  return mayEnd;
 }
 
 void TSumarm_Form::BitBtn5Click() {
@@ -365,4 +401,5 @@ void TSumarm_Form::BitBtn5Click() {
     return;
   }
   sumarm::ui::LoadSheetWorkbook(specification_.grid(), path);
+  specification_.markUnchanged();
 }

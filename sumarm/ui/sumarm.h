@@ -87,6 +87,14 @@ class TSumarm_Form : public QWidget {
 
   void setVisible(bool visible) override;
 
+  // Whether the sheet holds changes made since it was last saved, loaded or cleared.
+  bool hasUnsavedChanges() const { return specification_.hasUnsavedChanges(); }
+  // Asked by the main window before the program ends: with unsaved changes, asks whether to
+  // save them (save / discard / cancel). Returns whether the program may end: after a
+  // successful save or a discard; not after a cancel or a save that failed or was cancelled.
+  // Never throws; a failure is shown by the error display.
+  bool mayEndProgram() noexcept;
+
  private:
   void buildControls();
   void setTabOrder();
@@ -96,6 +104,9 @@ class TSumarm_Form : public QWidget {
   // Shows a file dialog offering `lastChoice`; returns the chosen path with ".xls" added to a
   // name without extension, and remembers it in `lastChoice`. Empty when cancelled.
   QString chooseWorkbookFile(bool saving, QString& lastChoice);
+  // The save command: dialog, overwrite question, save, then the notice if there is one.
+  // Returns whether the sheet was saved.
+  bool saveWithDialog();
 
   sumarm::SpecificationSheet specification_;
   QPointer<QWidget> mainWindow_;

@@ -29,8 +29,10 @@ xls::FormatLocale WorkbookLocale() {
 
 }  // namespace
 
-void SaveSheetWorkbook(const grid::CellGrid& sheet, const QString& path) {
-  sumarm::SaveWorkbook(sheet, path.toStdString(), WorkbookLocale());
+QString SaveSheetWorkbook(const grid::CellGrid& sheet, const QString& path) {
+  const sumarm::SaveReport report =
+      sumarm::SaveWorkbook(sheet, path.toStdString(), WorkbookLocale());
+  return QString::fromStdString(sumarm::KeptAsTextNotice(report));
 }
 
 void LoadSheetWorkbook(grid::CellGrid& sheet, const QString& path) {
@@ -39,7 +41,7 @@ void LoadSheetWorkbook(grid::CellGrid& sheet, const QString& path) {
 
 #else
 
-void SaveSheetWorkbook(const grid::CellGrid&, const QString&) {
+QString SaveSheetWorkbook(const grid::CellGrid&, const QString&) {
   throw arith::Exception("Saving workbooks is not available in this build.");
 }
 

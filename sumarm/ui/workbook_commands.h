@@ -13,8 +13,9 @@ QString OverwriteQuestion(const QString& path);
 
 // Write the whole sheet to `path`, replacing any file there / replace the sheet's content by
 // the workbook's first worksheet. Both throw on failure; a failed load leaves the sheet as
-// it was.
-void SaveSheetWorkbook(const grid::CellGrid& sheet, const QString& path);
+// it was. A save returns the one notice to show afterwards (formulas kept as text), or an
+// empty text.
+QString SaveSheetWorkbook(const grid::CellGrid& sheet, const QString& path);
 void LoadSheetWorkbook(grid::CellGrid& sheet, const QString& path);
 
 }  // namespace sumarm::ui

@@ -686,6 +686,34 @@ TEST_F(SumarmFormFiles, SavedSheetLoadsBackIntoAnotherWindow) {
   EXPECT_EQ(other.sheet().cell(0, 1), "7");
 }
 
+TEST_F(SumarmFormFiles, SaveTellsOnceWhichFormulasWereKeptAsTextAndMarksTheSheetSaved) {
+  sheet().setCell(2, 1, "=SUM(");
+  sheet().setCell(3, 1, "=FOO(1)");
+  sheet().setCell(4, 1, "=1+1");
+  EXPECT_TRUE(form_.hasUnsavedChanges());
+  chosenPath_ = path("typo.xls");
+  form_.Save_BitBtn->click();
+  EXPECT_TRUE(ShownErrors().empty());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(messages_[0].text,
+            QStringLiteral("The workbook was saved. The formulas in C2, D2 are not valid in an "
+                           "Excel 97-2003 workbook, so they were saved as the text typed."));
+  EXPECT_FALSE(form_.hasUnsavedChanges());
+
+  // A load counts as unchanged too, a failed one changes nothing.
+  sheet().setCell(0, 1, "7");
+  chosenPath_ = path("typo.xls");
+  form_.BitBtn5->click();
+  EXPECT_FALSE(form_.hasUnsavedChanges());
+  EXPECT_EQ(sheet().cell(2, 1), "=SUM(");
+  sheet().setCell(0, 1, "7");
+  chosenPath_ = path("missing.xls");
+  form_.BitBtn5->click();
+  EXPECT_EQ(ShownErrors().size(), 1u);
+  EXPECT_TRUE(form_.hasUnsavedChanges());
+}
+
 #else
 
 TEST_F(SumarmFormFiles, WithoutTheWorkbookCodecSaveAndLoadReportIt) {

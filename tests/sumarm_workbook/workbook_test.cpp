@@ -462,10 +462,69 @@ INSTANTIATE_TEST_SUITE_P(
                       text += "\xF0\x9F\x98\x80";  // two UTF-16 units each
                     s.setCell(1, 1, text);
                   },
-                  "cell B2 holds 32768 characters; an Excel 97-2003 cell holds at most 32767"},
-        LimitCase{"FormulaDoesNotCompile", [](grid::CellGrid& s) { s.setCell(2, 1, "=SUM(A1"); },
-                  "cell C2: "}),
+                  "cell B2 holds 32768 characters; an Excel 97-2003 cell holds at most 32767"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- formulas that do not compile ----------------------------------------------------------
+
+std::string SumOf(int arguments) {
+  std::string formula = "=SUM(1";
+  for (int i = 1; i < arguments; ++i)
+    formula += ",1";
+  return formula + ")";
+}
+
+TEST_F(ScratchFolder, FormulasThatDoNotCompileAreSavedAsTypedAndNamed) {
+  // Each one in its own row of column C, beside a formula that compiles.
+  const std::vector<std::string> broken = {"=",      "=SUM(",   "=FOO(1)",
+                                           "=A1 B1", SumOf(31), " =SUM(A1\r\nB1) "};
+  grid::CellGrid sheet = StartSheet();
+  sheet.setRowCount(static_cast<int>(broken.size()) + 2);
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    sheet.setCell(2, static_cast<int>(i) + 1, broken[i]);
+  sheet.setCell(3, 1, SumOf(30));
+  const std::string path = PathOf("spec.xls");
+  const SaveReport report = SaveWorkbook(sheet, path, kPointLocale);
+  EXPECT_EQ(report.formulasKeptAsText,
+            (std::vector<std::string>{"C2", "C3", "C4", "C5", "C6", "C7"}));
+
+  const xls::Worksheet saved = xls::LoadWorkbookFile(path);
+  EXPECT_EQ(saved.Find(1, 2)->Kind(), xls::CellKind::Text);
+  EXPECT_EQ(saved.Find(1, 3)->Kind(), xls::CellKind::Formula) << "30 arguments compile";
+  grid::CellGrid loaded = StartSheet();
+  LoadWorkbook(loaded, path, kPointLocale);
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    EXPECT_EQ(loaded.cell(2, static_cast<int>(i) + 1), broken[i]) << broken[i];
+  EXPECT_EQ(loaded.cell(3, 1), SumOf(30));
+}
+
+TEST(KeptAsTextNotice, OneMessageNamingTheCells) {
+  struct Case {
+    std::vector<std::string> cells;
+    std::string notice;
+  };
+  std::vector<std::string> many;
+  for (int r = 1; r <= 23; ++r)
+    many.push_back(CellName(2, r));
+  const Case cases[] = {
+      {{}, ""},
+      {{"C2"},
+       "The workbook was saved. The formula in C2 is not valid in an Excel 97-2003 workbook, so "
+       "it was saved as the text typed."},
+      {{"C2", "D7"},
+       "The workbook was saved. The formulas in C2, D7 are not valid in an Excel 97-2003 "
+       "workbook, so they were saved as the text typed."},
+      {many,
+       "The workbook was saved. The formulas in C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, "
+       "C13, C14, C15, C16, C17, C18, C19, C20, C21 and 3 more are not valid in an Excel "
+       "97-2003 workbook, so they were saved as the text typed."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeptAsTextNotice(SaveReport{c.cells}), c.notice);
+}
+
+const std::string kNoFolderPermission =
+    "you have no permission to write in its folder. System message: Permission denied";
 
 class SaveFailures : public ScratchFolder {
  protected:
@@ -485,11 +544,16 @@ class SaveFailures : public ScratchFolder {
 TEST_F(SaveFailures, ReadOnlyFolder) {
   const std::string path = PathOf("spec.xls");
   WriteBytes(path, "old bytes");
+  // The file itself may be changed by anyone: only the folder is in the way.
+  std::filesystem::permissions(
+      path, std::filesystem::perms::all &
+                ~(std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                  std::filesystem::perms::others_exec));
   std::filesystem::permissions(
       folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   if (::geteuid() != 0) {
-    ExpectOldFileKept(path, "Permission denied");
+    ExpectOldFileKept(path, kNoFolderPermission);
   } else {
     // Root writes into read-only folders: save as an unprivileged user in a child process.
     const pid_t child = ::fork();
@@ -501,8 +565,9 @@ TEST_F(SaveFailures, ReadOnlyFolder) {
           SaveWorkbook(StartSheet(), path, kPointLocale);
           status = 1;
         } catch (const WorkbookError& error) {
-          status =
-              std::string(error.what()) == "Cannot save " + path + ": Permission denied" ? 0 : 2;
+          status = std::string(error.what()) == "Cannot save " + path + ": " + kNoFolderPermission
+                       ? 0
+                       : 2;
         }
       }
       std::_Exit(status);
@@ -526,7 +591,9 @@ TEST_F(SaveFailures, FullDisk) {
   small.rlim_cur = 1000;
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectOldFileKept(path, "File too large");
+  ExpectOldFileKept(path,
+                    "the file is larger than the disk or your account allows. System message: "
+                    "File too large");
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(ReadBytes(path), "old bytes");
@@ -538,13 +605,14 @@ TEST_F(SaveFailures, TargetCannotBeReplaced) {
   const std::string path = PathOf("spec.xls");
   std::filesystem::create_directory(path);
   WriteBytes(PathOf("spec.xls/inside"), "kept");
-  ExpectOldFileKept(path, "Is a directory");
+  ExpectOldFileKept(path, "it is a folder, not a file; nothing was written to it");
   EXPECT_EQ(ReadBytes(PathOf("spec.xls/inside")), "kept");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"spec.xls"});
 }
 
 TEST_F(SaveFailures, MissingFolder) {
-  ExpectOldFileKept(PathOf("no/such/folder/spec.xls"), "No such file or directory");
+  ExpectOldFileKept(PathOf("no/such/folder/spec.xls"),
+                    "its folder does not exist. System message: No such file or directory");
   EXPECT_TRUE(FolderEntries().empty());
 }
 
@@ -570,7 +638,7 @@ struct LoadFailureCase {
   const char* fileName;
   // Writes the file at the path (a valid workbook's bytes are given); may write nothing.
   std::function<void(const std::string& path, const std::string& workbook)> make;
-  std::string reason;  // empty: any reason
+  std::string reason;  // the message after the path
 };
 
 void PrintTo(const LoadFailureCase& c, std::ostream* out) {
@@ -608,9 +676,7 @@ TEST_P(LoadFailures, LeaveTheSheetUntouched) {
   } catch (const WorkbookError& error) {
     const std::string prefix = "Cannot load " + path + ": ";
     EXPECT_EQ(std::string(error.what()).substr(0, prefix.size()), prefix);
-    if (!c.reason.empty()) {
-      EXPECT_EQ(std::string(error.what()), prefix + c.reason);
-    }
+    EXPECT_EQ(std::string(error.what()), prefix + c.reason);
   }
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(AllTexts(sheet), AllTexts(before));
@@ -622,16 +688,20 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadFailures,
     ::testing::Values(
         LoadFailureCase{"Missing", "missing.xls", [](const auto&, const auto&) {},
-                        "No such file or directory"},
+                        "there is no such file. System message: No such file or directory"},
         LoadFailureCase{
             "Folder", "folder.xls",
             [](const auto& path, const auto&) { std::filesystem::create_directory(path); },
             "it is a folder, not a file"},
         LoadFailureCase{"Empty", "empty.xls",
-                        [](const auto& path, const auto&) { WriteBytes(path, ""); }, ""},
+                        [](const auto& path, const auto&) { WriteBytes(path, ""); },
+                        "the file is empty; it is not an Excel 97-2003 workbook"},
         LoadFailureCase{
             "Garbage", "garbage.xls",
-            [](const auto& path, const auto&) { WriteBytes(path, std::string(4096, '\x5A')); }, ""},
+            [](const auto& path, const auto&) { WriteBytes(path, std::string(4096, '\x01')); },
+            "it is not an Excel 97-2003 workbook, nor a file a spreadsheet program saves. "
+            "Technical detail: the file starts with 01 01 01 01 01 01 01 01, not with the "
+            "workbook signature D0 CF 11 E0 A1 B1 1A E1"},
         LoadFailureCase{"CsvNameWithAWorkbookInside", "spec.csv",
                         [](const auto& path, const auto& workbook) { WriteBytes(path, workbook); },
                         "a .csv file is not an Excel 97-2003 workbook"},
@@ -640,23 +710,32 @@ INSTANTIATE_TEST_SUITE_P(
                         "a .txt file is not an Excel 97-2003 workbook"},
         LoadFailureCase{"CsvNameMissing", "gone.CSV", [](const auto&, const auto&) {},
                         "a .csv file is not an Excel 97-2003 workbook"},
-        LoadFailureCase{"TruncatedWorkbook", "truncated.xls",
-                        [](const auto& path, const auto& workbook) {
-                          WriteBytes(path, workbook.substr(0, workbook.size() / 2));
-                        },
-                        ""},
-        LoadFailureCase{"CutAfterTheHeader", "cut.xls",
-                        [](const auto& path, const auto& workbook) {
-                          WriteBytes(path, workbook.substr(0, 600));
-                        },
-                        ""},
+        LoadFailureCase{
+            "TruncatedWorkbook", "truncated.xls",
+            [](const auto& path, const auto& workbook) {
+              WriteBytes(path, workbook.substr(0, workbook.size() / 2));
+            },
+            "the workbook is incomplete: the file ends before its content does, as when a copy "
+            "or a download was cut short; load a complete copy. Technical detail: "
+            "FAT sector number: expected below 3, found 0x00000006"},
+        LoadFailureCase{
+            "CutAfterTheHeader", "cut.xls",
+            [](const auto& path, const auto& workbook) {
+              WriteBytes(path, workbook.substr(0, 600));
+            },
+            "the workbook is incomplete: the file ends before its content does, as when a copy "
+            "or a download was cut short; load a complete copy. Technical detail: "
+            "FAT sector number: expected below 1, found 0x00000006"},
         LoadFailureCase{
             "Biff5Workbook", "old.xls",
             [](const auto& path, const auto&) {
               WriteBytes(path, InCompoundFile({0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x05, 0x00, 0, 0,
                                                0, 0, 0x0A, 0x00, 0x00, 0x00}));
             },
-            "Workbook stream: expected a BIFF8 BOF record, found version 0x0500 (BIFF5)"},
+            "it is an Excel 5.0/95 or older workbook, which is not read here; open it in a "
+            "spreadsheet program and save it as an Excel 97-2003 workbook (.xls). Technical "
+            "detail: Workbook stream: expected a BIFF8 BOF record, found version 0x0500 "
+            "(BIFF5)"},
         LoadFailureCase{
             "PasswordProtected", "secret.xls",
             [](const auto& path, const auto&) {
@@ -667,13 +746,59 @@ INSTANTIATE_TEST_SUITE_P(
                                            0x00, 0x0A, 0x00, 0x00, 0x00});
               WriteBytes(path, InCompoundFile(stream));
             },
-            "Workbook globals: expected an unencrypted workbook, found a FILEPASS record "
-            "(the workbook is password-protected)"},
+            "the workbook is password-protected; open it in the spreadsheet program that made "
+            "it, remove the password, save it and load it again. Technical detail: Workbook "
+            "globals: expected an unencrypted workbook, found a FILEPASS record (the workbook "
+            "is password-protected)"},
+        LoadFailureCase{"CsvContentUnderAnXlsName", "spec.xls",
+                        [](const auto& path, const auto&) {
+                          WriteBytes(path, "бр,диаметър,дължина\r\n5,12,1\r\n");
+                        },
+                        "it looks like a text file (such as CSV), not an Excel 97-2003 workbook; "
+                        "open it in a spreadsheet program and save it as an Excel 97-2003 workbook "
+                        "(.xls). Technical detail: the file starts with D0 B1 D1 80 2C D0 B4 D0, "
+                        "not with the workbook signature D0 CF 11 E0 A1 B1 1A E1"},
+        LoadFailureCase{
+            "WebPageUnderAnXlsName", "report.xls",
+            [](const auto& path, const auto&) {
+              WriteBytes(path,
+                         "\xEF\xBB\xBF\r\n<html><body><table><tr><td>5"
+                         "</td></tr></table></body></html>");
+            },
+            "it looks like a web page (HTML or XML), as some programs save under an "
+            ".xls name, not an Excel 97-2003 workbook; open it in a spreadsheet program and save "
+            "it as an Excel 97-2003 workbook (.xls). Technical detail: the file starts with EF BB "
+            "BF 0D 0A 3C 68 74, not with the workbook signature D0 CF 11 E0 A1 B1 1A E1"},
+        LoadFailureCase{"Excel4Worksheet", "old4.xls",
+                        [](const auto& path, const auto&) {
+                          // BIFF4 BOF, then EOF, without a compound file around them.
+                          WriteBytes(path, std::string("\x09\x04\x06\x00\x00\x00\x10\x00"
+                                                       "\x00\x00\x0A\x00\x00\x00",
+                                                       14));
+                        },
+                        "it is an Excel 5.0/95 or older workbook, which is not read here; "
+                        "open it in a spreadsheet program and save it as an Excel 97-2003 workbook "
+                        "(.xls). Technical detail: the file starts with 09 04 06 00 00 00 10 00, "
+                        "not with the workbook signature D0 CF 11 E0 A1 B1 1A E1"},
+        LoadFailureCase{
+            "WordDocument", "letter.xls",
+            [](const auto& path, const auto&) {
+              const std::vector<std::uint8_t> text(5000, 0x41);
+              const xls::cfb::StreamToWrite streams[] = {{"WordDocument", text}};
+              const std::vector<std::uint8_t> file = xls::cfb::WriteCompoundFile(streams);
+              WriteBytes(path, std::string(file.begin(), file.end()));
+            },
+            "it is not an Excel workbook but another kind of document (such as a Word "
+            "document). Technical detail: Compound file directory: expected a stream named "
+            "Workbook, found the streams WordDocument"},
         LoadFailureCase{"XlsxArchive", "book.xls",
                         [](const auto& path, const auto&) {
                           WriteBytes(path, std::string("PK\x03\x04", 4) + std::string(600, '\0'));
                         },
-                        ""}),
+                        "it is an .xlsx workbook (Excel 2007 or later), not an Excel 97-2003 "
+                        "workbook; open it in a spreadsheet program and save it as an Excel "
+                        "97-2003 workbook (.xls). Technical detail: the file starts with 50 4B 03 "
+                        "04 00 00 00 00, not with the workbook signature D0 CF 11 E0 A1 B1 1A E1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -202,6 +202,22 @@ TEST_F(PeerFiles, PeersReadASmallWorkbookFromTheMiniStream) {
   ExpectSameCells(sheet, SheetJsDump(file), Compare::ValuesOnly);
 }
 
+TEST_F(PeerFiles, SurrogatePairsStayWholeAcrossContinueRecords) {
+  // 1 + 4200 pairs of UTF-16 units: the SST's first record fills after 4106 units, so a
+  // plain split would fall between the halves of the last pair.
+  std::string text = "x";
+  for (int i = 0; i < 4200; ++i)
+    text += "\xF0\x9F\x99\x82";  // U+1F642
+  Worksheet sheet;
+  sheet.SetText(0, 0, text);
+  sheet.SetText(1, 0, std::string(3, 'y') + text);  // the next one starts mid-record
+  const auto file = Temp("emoji.xls");
+  WriteWorkbookFile(sheet, file);
+  ExpectSameCells(sheet, XlrdDump(file), Compare::ValuesOnly);
+  const Worksheet back = LoadWorkbookFile(file);
+  EXPECT_EQ(back.Find(0, 0)->Text(), text);
+}
+
 TEST_F(PeerFiles, WeReadWhatXlwtWrites) {
   const auto file = Temp("xlwt.xls");
   RunPeerScript("xlwt_write.py", file);
