@@ -172,11 +172,49 @@ std::string RowList(const std::vector<int>& rows) {
   return list;
 }
 
+std::string Quoted(int col) {
+  return "„" + std::string(sumarm::kHeaderTexts[static_cast<std::size_t>(col)]) + "“";
+}
+
+// Whether the row's totals are what a compute in either mode writes from its count, length
+// and unit weight as they stand now. A row edited after it was computed shows old totals.
+bool TotalsMatchRow(const grid::CellGrid& sheet, int row, arith::Extended count,
+                    arith::Extended metres, arith::Extended kilograms, char32_t separator) {
+  const auto length = ReadNumber(sheet.cell(sumarm::kLengthCol, row), separator);
+  const auto unitWeight = ReadNumber(sheet.cell(sumarm::kUnitWeightCol, row), separator);
+  if (!length || !unitWeight) {
+    return false;
+  }
+  // Compared as shown: the cells hold 15 significant digits of the computed doubles.
+  const auto shown = [separator](double value) { return arith::FormatNumber(value, separator); };
+  try {
+    const std::string metresShown = shown(arith::StoreDouble(metres));
+    const double tableMetres = arith::StoreDouble(*length * count);
+    const double manualMetres = arith::StoreDouble(arith::Extended(tableMetres) / 100.0);
+    if (metresShown != shown(tableMetres) && metresShown != shown(manualMetres)) {
+      return false;
+    }
+    return shown(arith::StoreDouble(kilograms)) == shown(arith::StoreDouble(metres * *unitWeight));
+  } catch (const arith::Exception&) {
+    return false;  // a product beyond the double range: no compute wrote these totals
+  }
+}
+
+std::string StaleNote(const std::vector<int>& rows) {
+  const std::string what = Quoted(sumarm::kTotalLengthCol) + " и " +
+                           Quoted(sumarm::kTotalWeightCol) + " не отговарят на " +
+                           Quoted(sumarm::kCountCol) + ", " + Quoted(sumarm::kLengthCol) + " и " +
+                           Quoted(sumarm::kUnitWeightCol);
+  if (rows.size() == 1) {
+    return "Ред " + RowList(rows) + ": " + what + " (редът е променян след изчисляването).";
+  }
+  return "Редове " + RowList(rows) + ": " + what + " (редовете са променяни след изчисляването).";
+}
+
 std::string LeftOutNote(const std::vector<int>& rows) {
-  const std::string columns =
-      "(в „" + std::string(sumarm::kHeaderTexts[sumarm::kCountCol]) + "“, „" +
-      std::string(sumarm::kHeaderTexts[sumarm::kTotalLengthCol]) + "“ или „" +
-      std::string(sumarm::kHeaderTexts[sumarm::kTotalWeightCol]) + "“ няма число).";
+  const std::string columns = "(в " + Quoted(sumarm::kCountCol) + ", " +
+                              Quoted(sumarm::kTotalLengthCol) + " или " +
+                              Quoted(sumarm::kTotalWeightCol) + " няма число).";
   if (rows.size() == 1) {
     return "Ред " + RowList(rows) + " не е в обобщението: не е изчислен " + columns;
   }
@@ -198,6 +236,7 @@ ScheduleReport BuildScheduleReport(const grid::CellGrid& sheet, grid::NumberLoca
   DiameterGroups groups(separator);
   Totals grand;
   std::vector<int> leftOut;
+  std::vector<int> stale;
   for (int row = sumarm::kFirstDataRow; row < totalsRow; ++row) {
     report.rows.push_back(RowTexts(sheet, row));
     const std::vector<std::string>& texts = report.rows.back();
@@ -211,6 +250,9 @@ ScheduleReport BuildScheduleReport(const grid::CellGrid& sheet, grid::NumberLoca
       leftOut.push_back(row);
       continue;
     }
+    if (!TotalsMatchRow(sheet, row, *count, *metres, *kilograms, separator)) {
+      stale.push_back(row);
+    }
     for (Totals* totals : {&groups.groupOf(sheet.cell(sumarm::kDiameterCol, row)), &grand}) {
       totals->bars.add(*count);
       totals->metres.add(*metres);
@@ -222,6 +264,9 @@ ScheduleReport BuildScheduleReport(const grid::CellGrid& sheet, grid::NumberLoca
 
   if (!leftOut.empty()) {
     report.notes.push_back(LeftOutNote(leftOut));
+  }
+  if (!stale.empty()) {
+    report.notes.push_back(StaleNote(stale));
   }
   const std::string shownWeight(TrimBlanks(totalsRow > sumarm::kHeaderRow
                                                ? sheet.cell(sumarm::kTotalWeightCol, totalsRow)

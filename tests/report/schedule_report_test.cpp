@@ -245,6 +245,29 @@ TEST(ScheduleReport, GrandTotalIsTheSheetsTotalWeight) {
   }
 }
 
+// A row edited after the compute keeps its old totals: the summary sums what the sheet shows
+// (so the grand total still matches the totals row) and says which rows to compute again.
+TEST(ScheduleReport, RowsChangedAfterComputingAreNamed) {
+  auto table = MakeSheet({{"5", "12", "1", "5.65", "0.89"},
+                          {"3", "16", "1", "6.03", "1.58"},
+                          {"2", "8", "2", "1.01", "0.39"}},
+                         Compute::Table, kPoint);
+  table.grid().setCell(0, 1, "6");
+  table.grid().setCell(4, 3, "0.4");
+  const report::ScheduleReport edited = report::BuildScheduleReport(table.grid(), kPoint);
+  EXPECT_EQ(edited.notes, (Texts{"Редове 1, 3: „общо[m]“ и „общо[kg]“ не отговарят на „бр“, "
+                                 "„дължина“ и „kg/1m“ (редовете са променяни след "
+                                 "изчисляването)."}));
+  EXPECT_EQ(edited.grandTotal, (SummaryLine{"", "11", "12", "10.75"}));
+  EXPECT_EQ(edited.grandTotal.kilograms, table.grid().cell(6, 4));
+
+  auto manual = MakeSheet({{"5", "12", "350"}, {"2", "10", "100"}}, Compute::Manual, kComma);
+  manual.grid().setCell(2, 2, "120");
+  EXPECT_EQ(report::BuildScheduleReport(manual.grid(), kComma).notes,
+            (Texts{"Ред 2: „общо[m]“ и „общо[kg]“ не отговарят на „бр“, „дължина“ и „kg/1m“ "
+                   "(редът е променян след изчисляването)."}));
+}
+
 TEST(ScheduleReport, LongListsOfLeftOutRowsAreCut) {
   std::vector<Texts> rows;
   for (int i = 0; i < 90; ++i) {
