@@ -41,7 +41,9 @@ struct ScheduleReport {
 // Sums run in row order with the same arithmetic as the sheet's column total (each addition
 // in the extended format, stored as a double), so on a computed sheet the grand total's
 // kilograms are the totals row's weight text digit for digit. When the totals row holds a
-// different weight (the sheet changed after it was computed) a note says so.
+// different weight (the sheet changed after it was computed) a note says so, as does one
+// naming counted rows whose totals are not what their count, length and unit weight give now.
+// A blank diameter is listed as "?".
 // Diameters group by value: "12", "12.0" and "12,0" are one line, read with the locale's
 // separator or, failing that, with a point or a comma. A diameter that is no number gets a
 // line of its own text after the numeric ones.
