@@ -1,9 +1,15 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "app/about.h"
+#include "app/command_line.h"
+#if __has_include("sumarm/ui/schedule_print.h")
+#include "app/pdf_command.h"
+#define TESSARO_HAVE_PDF_EXPORT 1
+#endif
 #include "main_arm/ui/main_arm.h"
 #include "platform/application.h"
 #include "platform/guarded_application.h"
@@ -70,6 +76,25 @@ Windows CreateWindows() {
   return windows;
 }
 
+Windows StartWindows(const QString& workbook) {
+  Windows windows = CreateWindows();
+  if (workbook.isEmpty()) {
+    return windows;
+  }
+  TSumarm_Form* form = windows.Sumarm_Form.get();
+  platform::Guard([&] {
+    form->loadWorkbook(workbook);
+    form->show();
+    form->raise();
+    form->activateWindow();
+  });
+  // The splash stays on top of both windows until it fades out.
+  if (!windows.Splash.isNull()) {
+    windows.Splash->raise();
+  }
+  return windows;
+}
+
 int GuardEntryPoint(const std::function<void()>& steps) noexcept {
   try {
     try {
@@ -86,7 +111,41 @@ int GuardEntryPoint(const std::function<void()>& steps) noexcept {
   return 0;
 }
 
+namespace {
+
+// Writes `text` and returns `status`, or the failure status when the text could not be
+// written (a closed or full standard output).
+int Print(std::FILE* stream, const QString& text, int status) {
+  const QByteArray bytes = text.toLocal8Bit();
+  const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()),
+                                   stream) == static_cast<std::size_t>(bytes.size());
+  return std::fflush(stream) == 0 && written ? status : kExitFailure;
+}
+
+}  // namespace
+
 int RunProgram(int& argc, char** argv) {
+  const CommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
+  switch (command.action) {
+    case CommandLine::Action::ShowHelp:
+      return Print(stdout, HelpText(), kExitSuccess);
+    case CommandLine::Action::ShowVersion:
+      return Print(stdout, VersionText(), kExitSuccess);
+    case CommandLine::Action::ReportMistake:
+      Print(stderr, MistakeText(command.mistake), kExitUsage);
+      return kExitUsage;
+    case CommandLine::Action::ExportPdf:
+#if TESSARO_HAVE_PDF_EXPORT
+      return RunPdfCommand(argc, argv, command.workbook, command.pdf);
+#else
+      Print(stderr, QStringLiteral("tessarolite: --pdf is not available in this build\n"),
+            kExitFailure);
+      return kExitFailure;
+#endif
+    case CommandLine::Action::Start:
+      break;
+  }
+
   std::unique_ptr<platform::GuardedApplication> application;
   try {
     application = std::make_unique<platform::GuardedApplication>(argc, argv);
@@ -100,7 +159,7 @@ int RunProgram(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("org.tessarolite.TessaroLite"));
     platform::WatchLocaleChanges();
 
-    Windows windows = CreateWindows();
+    Windows windows = StartWindows(command.workbook);
     // Runs until the main window is closed; the windows go when `windows` does.
     windows.Form1->show();
     QApplication::exec();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -35,11 +36,19 @@ struct Windows {
 // from a window's construction propagates: the windows not yet created are never created.
 Windows CreateWindows();
 
+// CreateWindows, then, given a `workbook`, the command line's file: it is loaded into the
+// specification window, which is shown over the main window. A workbook that cannot be loaded
+// is shown by the error display; the specification window then stays hidden and the run goes
+// on as usual.
+Windows StartWindows(const QString& workbook);
+
 // Runs `steps` and returns 0 whatever happens: an exception escaping them is shown in the
 // error box (a thrown object that is no std::exception as an empty message).
 int GuardEntryPoint(const std::function<void()>& steps) noexcept;
 
-// The entry point: application object, windows, event loop. Always returns 0.
+// The entry point. Reads the command line first: --help, --version and a wrong command line
+// answer on the terminal without an application object; --pdf exports without a window.
+// Otherwise application object, windows, event loop, and 0 whatever happens.
 int RunProgram(int& argc, char** argv);
 
 }  // namespace app

@@ -400,6 +400,11 @@ void TSumarm_Form::BitBtn5Click() {
   if (path.isEmpty()) {
     return;
   }
+  loadWorkbook(path);
+}
+
+void TSumarm_Form::loadWorkbook(const QString& path) {
   sumarm::ui::LoadSheetWorkbook(specification_.grid(), path);
   specification_.markUnchanged();
+  lastOpenPath_ = QFileInfo(path).absoluteFilePath();
 }

@@ -87,6 +87,10 @@ class TSumarm_Form : public QWidget {
 
   void setVisible(bool visible) override;
 
+  // Replaces the sheet by the workbook at `path`, which the open dialog then offers. Throws
+  // on failure, leaving the sheet as it was.
+  void loadWorkbook(const QString& path);
+
   // Whether the sheet holds changes made since it was last saved, loaded or cleared.
   bool hasUnsavedChanges() const { return specification_.hasUnsavedChanges(); }
   // Asked by the main window before the program ends: with unsaved changes, asks whether to
