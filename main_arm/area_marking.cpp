@@ -32,4 +32,9 @@ void RestoreBandColors(grid::CellGrid& table, grid::Color primary, grid::Color s
   table.setBandingActive(true);
 }
 
+bool IsMarkedCell(const grid::CellGrid& table, int col, int row, grid::Color marking) {
+  return col >= kFirstCountCol && col <= kLastCountCol && row >= kFirstBodyRow &&
+         row <= kLastBodyRow && table.cellColor(col, row) == marking;
+}
+
 }  // namespace main_arm

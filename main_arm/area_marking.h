@@ -20,4 +20,7 @@ void MarkLargerCells(grid::CellGrid& table, std::string_view requiredArea, char3
 // `secondary` on odd rows), overwriting the marks, and switches banding back on.
 void RestoreBandColors(grid::CellGrid& table, grid::Color primary, grid::Color secondary);
 
+// Whether (col, row) is an area cell shown in the marking colour.
+bool IsMarkedCell(const grid::CellGrid& table, int col, int row, grid::Color marking);
+
 }  // namespace main_arm

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <utility>
 
 #include "grid/ui/cell_editor.h"
+#include "grid/ui/grid_accessible.h"
 #include "grid/ui/grid_axis.h"
 #include "grid/ui/grid_painter.h"
 #include "grid/ui/tab_separated.h"
@@ -62,7 +65,7 @@ grid::Color ToGridColor(const QColor& color) {
 }
 
 struct GridWidget::Private {
-  Private(CellGrid& grid, GridWidget* widget) : model(grid), q(widget) {}
+  Private(CellGrid& grid, GridWidget* widget) : model(grid), q(widget), accessibleCells(widget) {}
 
   CellGrid& model;
   GridWidget* q;
@@ -76,6 +79,8 @@ struct GridWidget::Private {
   ActiveCellStyle activeCellStyle = ActiveCellStyle::None;
   Editing editing = Editing::Off;
   std::function<CellAlignment(int col, int row)> alignment;
+  std::function<QString(int col, int row)> describer;
+  AccessibleCells accessibleCells;
 
   CellEditor* editor = nullptr;
   std::optional<CellPos> editedCell;
@@ -156,6 +161,7 @@ struct GridWidget::Private {
 
   // --- model changes --------------------------------------------------------------------
   void onModelChange(const GridChange& change) {
+    accessibleCells.announceChange(change);
     switch (change.kind) {
       case GridChange::Kind::Cells:
         q->viewport()->update(rangeRect(change.range));
@@ -239,6 +245,7 @@ struct GridWidget::Private {
       q->scrollTo(current.col, current.row);
     }
     emit q->currentCellChanged(current.col, current.row);
+    accessibleCells.announceFocus();
   }
 
   // --- moving and selecting -------------------------------------------------------------
@@ -406,6 +413,7 @@ struct GridWidget::Private {
 
 GridWidget::GridWidget(grid::CellGrid& model, QWidget* parent)
     : QAbstractScrollArea(parent), d_(std::make_unique<Private>(model, this)) {
+  InstallGridAccessibility();
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -470,6 +478,38 @@ void GridWidget::setEditing(Editing editing) {
     d_->closeEditor(Private::EditEnd::Commit);
   }
   d_->editing = editing;
+}
+
+Editing GridWidget::editing() const {
+  return d_->editing;
+}
+
+void GridWidget::setCellDescriber(std::function<QString(int col, int row)> describer) {
+  d_->describer = std::move(describer);
+}
+
+QString GridWidget::cellDescription(int col, int row) const {
+  return d_->describer ? d_->describer(col, row) : defaultCellDescription(col, row);
+}
+
+QString GridWidget::defaultCellDescription(int col, int row) const {
+  const CellGrid& model = d_->model;
+  if (!d_->isBodyCell({col, row})) {
+    return {};
+  }
+  QStringList headers;
+  if (model.fixedCols() > 0) {
+    headers << QString::fromStdString(model.cell(model.fixedCols() - 1, row));
+  }
+  if (model.fixedRows() > 0) {
+    headers << QString::fromStdString(model.cell(col, model.fixedRows() - 1));
+  }
+  headers.removeAll(QString());
+  return headers.join(QStringLiteral(", "));
+}
+
+AccessibleCells& GridWidget::accessibleCells() const {
+  return d_->accessibleCells;
 }
 
 void GridWidget::setAlignmentProvider(std::function<CellAlignment(int col, int row)> provider) {
@@ -674,6 +714,13 @@ void GridWidget::showEvent(QShowEvent* event) {
   if (const std::optional<CellPos> target = std::exchange(d_->pendingScroll, std::nullopt)) {
     scrollTo(target->col, target->row);
   }
+}
+
+void GridWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  // Qt tells the grid's own focus after this handler; the current cell's follows it, so a
+  // screen reader ends on the cell.
+  QTimer::singleShot(0, this, [this] { d_->accessibleCells.announceFocus(); });
 }
 
 }  // namespace grid::ui

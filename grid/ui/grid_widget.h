@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,8 @@ enum class ActiveCellStyle {
 
 enum class Editing { Off, InPlace };
 
+class AccessibleCells;
+
 QColor ToQColor(grid::Color color);
 grid::Color ToGridColor(const QColor& color);
 
@@ -54,8 +57,18 @@ class GridWidget : public QAbstractScrollArea {
   void setHeaderGradient(const QColor& from, const QColor& to);
   void setActiveCellStyle(ActiveCellStyle style);
   void setEditing(Editing editing);
+  Editing editing() const;
   // Asked for every cell, fixed ones included, before its text is drawn.
   void setAlignmentProvider(std::function<CellAlignment(int col, int row)> provider);
+
+  // What a screen reader says of a cell besides its text. By default a body cell tells its
+  // row header and column header texts ("12, 5"), a header cell nothing; a window gives
+  // units and states (a marked cell) through its own describer.
+  void setCellDescriber(std::function<QString(int col, int row)> describer);
+  QString cellDescription(int col, int row) const;
+  QString defaultCellDescription(int col, int row) const;
+  // The accessible cells handed out for this grid (grid_accessible.h).
+  AccessibleCells& accessibleCells() const;
 
   // Model cell under a point of the viewport, or {-1, -1}.
   grid::CellPos cellAt(const QPoint& viewportPoint) const;
@@ -91,6 +104,7 @@ class GridWidget : public QAbstractScrollArea {
   bool focusNextPrevChild(bool next) override;  // Tab moves between cells while editing
   void scrollContentsBy(int dx, int dy) override;
   void showEvent(QShowEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   struct Private;

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QString>
+#include <QToolButton>
 #include <QWindow>
 
 #include "grid/ui/grid_widget.h"
@@ -23,6 +24,7 @@
 #include "platform/locale.h"
 #include "platform/look.h"
 #include "platform/scroll_bar.h"
+#include "platform/window_accessibility.h"
 #include "resources/artwork.h"
 #include "sumarm/ui/sumarm.h"
 
@@ -58,6 +60,52 @@ QLineEdit* MakeEdit(const QString& text, QWidget* parent) {
   return edit;
 }
 
+// What a screen reader says of an area table cell besides its text: diameter and bar count
+// of an area ("12 mm, 5 бр."), whether it is marked, the spacing above a count.
+QString DescribeAreaTableCell(const grid::CellGrid& table, int col, int row) {
+  const auto text = [&table](int c, int r) { return QString::fromStdString(table.cell(c, r)); };
+  if (row == main_arm::kCountRow && col >= main_arm::kFirstCountCol &&
+      col <= main_arm::kLastCountCol) {
+    return QStringLiteral("разстояние %1 cm").arg(text(col, main_arm::kSpacingRow));
+  }
+  if (row < main_arm::kFirstBodyRow || col < main_arm::kFirstCountCol) {
+    return {};
+  }
+  const QString diameter = QStringLiteral("%1 mm").arg(text(main_arm::kDiameterCol, row));
+  if (col == main_arm::kWeightCol) {
+    return QStringLiteral("%1, %2").arg(diameter, text(col, main_arm::kCountRow));
+  }
+  QString description =
+      QStringLiteral("%1, %2 бр.").arg(diameter, text(col, main_arm::kCountRow));
+  if (main_arm::IsMarkedCell(table, col, row, ToGridColor(platform::clMoneyGreen()))) {
+    description += QStringLiteral(", маркирана");
+  }
+  return description;
+}
+
+// Names for screen readers where a control shows no caption of its own; controls with a
+// caption keep it, and the window's title names the window.
+void NameForScreenReaders(TForm1& form) {
+  platform::InstallWindowAccessibility();
+  form.StringGrid1->setAccessibleName(QStringLiteral("Таблица на площите"));
+  form.StringGrid1->setCellDescriber([&form](int col, int row) {
+    return DescribeAreaTableCell(form.areaTable(), col, row);
+  });
+  form.Asfilter_Edit->setAccessibleName(QStringLiteral("Необходима площ, cm²"));
+  form.br_Edit->setAccessibleName(QStringLiteral("Брой пръти"));
+  form.UpDown1->setAccessibleName(QStringLiteral("Брой пръти"));
+  form.UpDown1->upButton()->setAccessibleName(QStringLiteral("Увеличи броя"));
+  form.UpDown1->downButton()->setAccessibleName(QStringLiteral("Намали броя"));
+  // On Linux Qt names a combo box by its text; its edit, which holds the focus, carries the
+  // name there.
+  form.ComboBox2->setAccessibleName(QStringLiteral("Диаметър, mm"));
+  form.ComboBox2->lineEdit()->setAccessibleName(QStringLiteral("Диаметър, mm"));
+  form.As_Edit->setAccessibleName(QStringLiteral("Площ на прътите, cm²"));
+  form.ScrollBar1->setAccessibleName(QStringLiteral("Непрозрачност"));
+  form.BitBtn1->setAccessibleName(QStringLiteral("За програмата"));
+  form.BitBtn5->setAccessibleName(QStringLiteral("Затвори програмата"));
+}
+
 }  // namespace
 
 TForm1::TForm1(std::function<void()> afterDesignLoaded, QWidget* parent)
@@ -66,6 +114,7 @@ TForm1::TForm1(std::function<void()> afterDesignLoaded, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       areaTable_(main_arm::kAreaTableCols, main_arm::kAreaTableRows) {
   buildControls();
+  NameForScreenReaders(*this);
   setTabOrder();
   bindHandlers();
   if (afterDesignLoaded) {

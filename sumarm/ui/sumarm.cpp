@@ -17,6 +17,7 @@
 #include "platform/locale.h"
 #include "platform/look.h"
 #include "platform/message_dialog.h"
+#include "platform/window_accessibility.h"
 #include "resources/artwork.h"
 #include "sumarm/sheet_layout.h"
 #include "sumarm/ui/workbook_commands.h"
@@ -79,6 +80,17 @@ TSumarm_Form::TSumarm_Form(QWidget* mainWindow)
   setAttribute(Qt::WA_QuitOnClose, false);
 
   buildControls();
+  // Every other control is named by its caption, the window by its title.
+  platform::InstallWindowAccessibility();
+  StringGrid1->setAccessibleName(QStringLiteral("Таблица на спецификацията"));
+  StringGrid1->setCellDescriber([this](int col, int row) -> QString {
+    if (row < StringGrid1->model().fixedRows()) {
+      return {};
+    }
+    const QString header = StringGrid1->defaultCellDescription(col, row);
+    const QString where = QStringLiteral("ред %1").arg(row);
+    return header.isEmpty() ? where : QStringLiteral("%1, %2").arg(where, header);
+  });
   setTabOrder();
   bindHandlers();
   platform::Guard([this] { FormCreate(); });

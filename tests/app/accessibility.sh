@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real program read by a screen reader's means: on a virtual X display, inside a private
+# D-Bus session with the accessibility bus, accessibility_walk.py walks the program's
+# accessible tree over AT-SPI and follows its focus events while xdotool types arrow keys.
+# Exits 77 (skipped) when Xvfb, xdotool, dbus-run-session, the AT-SPI bus launcher or
+# Debian's python3-pyatspi is missing.
+set -uo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool dbus-run-session; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+launcher=
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [[ -x $candidate ]] && launcher=$candidate && break
+done
+[[ -n $launcher ]] || { echo "skipped: at-spi2-core is missing"; exit 77; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is missing"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+ready=
+for _ in $(seq 300); do
+  if [[ -s $work/display ]]; then
+    export DISPLAY=:$(head -1 "$work/display")
+    xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
+  fi
+  sleep 0.1
+done
+if [[ -z $ready ]]; then
+  echo "FAILED: the virtual display did not come up:"
+  cat "$work/xvfb.log"
+  exit 1
+fi
+
+# Inside the session: the accessibility bus is started by hand, not left to D-Bus activation,
+# so that it is known and stopped; everything else the session starts ends with it. Output
+# goes to a file, so no daemon left behind can hold the test's output open.
+cat >"$work/session.sh" <<EOF
+#!/usr/bin/env bash
+export NO_AT_BRIDGE=0 GTK_A11Y=atspi
+"$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
+bus=\$!
+trap 'kill \$bus 2>/dev/null; wait \$bus 2>/dev/null' EXIT
+# Asked without activating it, so that D-Bus does not start a second one meanwhile.
+for _ in \$(seq 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' && break
+  sleep 0.1
+done
+dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+  string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null 2>&1
+timeout -k 5 150 /usr/bin/python3 "$here/accessibility_walk.py" "$program" "$work/program.log"
+EOF
+chmod +x "$work/session.sh"
+export CI=${CI:-} QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+dbus-run-session -- "$work/session.sh" >"$work/walk.log" 2>&1 </dev/null
+status=$?
+cat "$work/walk.log"
+if ((status == 124)); then
+  echo "FAILED: the walk did not finish within 150 s"
+fi
+if ((status)); then
+  [[ -s $work/bus.log ]] && { echo "accessibility bus:"; cat "$work/bus.log"; }
+  exit 1
+fi
+echo "all checks passed"
