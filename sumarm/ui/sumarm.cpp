@@ -93,6 +93,7 @@ TSumarm_Form::TSumarm_Form(QWidget* mainWindow)
   });
   setTabOrder();
   bindHandlers();
+  buildPrintActions();
   platform::Guard([this] { FormCreate(); });
 }
 
@@ -301,6 +302,7 @@ void TSumarm_Form::BitBtn13Click() {
 
 void TSumarm_Form::BitBtn7Click() {
   specification_.clear();
+  workbookPath_.clear();
 }
 
 void TSumarm_Form::BitBtn10Click() {
@@ -314,6 +316,20 @@ void TSumarm_Form::BitBtn10Click() {
 
 void TSumarm_Form::BitBtn2Click() {
   close();
+}
+
+QString TSumarm_Form::RunFileDialog(QFileDialog& dialog) {
+  if (const FileDialogHook& hook = FileDialogHookSlot()) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    return hook(dialog);
+  }
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  }
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    return dialog.selectedFiles().constFirst();
+  }
+  return {};
 }
 
 QString TSumarm_Form::chooseWorkbookFile(bool saving, QString& lastChoice) {
@@ -331,18 +347,7 @@ QString TSumarm_Form::chooseWorkbookFile(bool saving, QString& lastChoice) {
   }
   dialog.selectFile(last.fileName());
 
-  QString path;
-  if (const FileDialogHook& hook = FileDialogHookSlot()) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    path = hook(dialog);
-  } else {
-    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
-      dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      path = dialog.selectedFiles().constFirst();
-    }
-  }
+  QString path = RunFileDialog(dialog);
   if (path.isEmpty()) {
     return path;
   }
@@ -374,6 +379,7 @@ bool TSumarm_Form::saveWithDialog() {
   }
   const QString notice = sumarm::ui::SaveSheetWorkbook(specification_.grid(), path);
   specification_.markUnchanged();
+  workbookPath_ = path;
   if (!notice.isEmpty()) {
     platform::MessageDialog(this, {.caption = platform::ApplicationTitle(),
                                    .text = notice,
@@ -419,4 +425,5 @@ void TSumarm_Form::loadWorkbook(const QString& path) {
   sumarm::ui::LoadSheetWorkbook(specification_.grid(), path);
   specification_.markUnchanged();
   lastOpenPath_ = QFileInfo(path).absoluteFilePath();
+  workbookPath_ = path;
 }

@@ -11,6 +11,7 @@
 #include "grid/cell_grid.h"
 #include "sumarm/specification_sheet.h"
 
+class QAction;
 class QCheckBox;
 class QFileDialog;
 class QPushButton;
@@ -91,6 +92,14 @@ class TSumarm_Form : public QWidget {
   // on failure, leaving the sheet as it was.
   void loadWorkbook(const QString& path);
 
+  // "Печат…" (Ctrl+P, print preview) and "Експорт в PDF…" (Ctrl+Shift+P): window actions
+  // without a control of their own, for menus to list.
+  QList<QAction*> printActions() const;
+  void printSchedule();
+  void exportSchedulePdf();
+  // The document's title: the workbook the sheet was last loaded from or saved to.
+  QString documentTitle() const;
+
   // Whether the sheet holds changes made since it was last saved, loaded or cleared.
   bool hasUnsavedChanges() const { return specification_.hasUnsavedChanges(); }
   // Asked by the main window before the program ends: with unsaved changes, asks whether to
@@ -101,6 +110,9 @@ class TSumarm_Form : public QWidget {
 
  private:
   void buildControls();
+  void buildPrintActions();
+  // Runs a configured file dialog, or the test hook when one is set. Empty when cancelled.
+  static QString RunFileDialog(QFileDialog& dialog);
   void setTabOrder();
   void bindHandlers();
   void centreInWorkArea();
@@ -118,6 +130,10 @@ class TSumarm_Form : public QWidget {
   bool placed_ = false;  // centred on first show, then wherever it was put
   QString lastSavePath_;
   QString lastOpenPath_;
+  QString workbookPath_;  // the file the sheet last came from or went to, if any
+  QString lastPdfPath_;
+  QAction* printAction_ = nullptr;
+  QAction* exportPdfAction_ = nullptr;
 };
 
 extern TSumarm_Form* Sumarm_Form;

@@ -1,0 +1,480 @@
+#include "sumarm/ui/schedule_print.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "report/schedule_report.h"
+
+namespace sumarm::ui {
+namespace {
+
+// Office documents keep about 2 cm from every edge.
+constexpr double kMarginMillimetres = 20;
+
+const QString kDefaultTitle = QStringLiteral("Спецификация");
+const QString kSummaryHeading = QStringLiteral("Обобщение по диаметри");
+const QString kGrandTotalLabel = QStringLiteral("Общо");
+const QStringList kSummaryColumns = {QStringLiteral("диаметър [mm]"),
+                                     QStringLiteral("брой пръти"), QStringLiteral("дължина [m]"),
+                                     QStringLiteral("тегло [kg]")};
+
+const QColor kInk(0, 0, 0);
+const QColor kRuleColour(110, 110, 110);
+const QColor kHeaderFill(232, 232, 232);
+const QColor kTotalsFill(244, 244, 244);
+const QColor kQuietInk(80, 80, 80);
+
+// A paper document is read in one well-hinted sans with Cyrillic; these are Debian's and
+// most desktops', and the PDF embeds whichever is found.
+QFont DocumentFont(double points, bool bold = false) {
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("FreeSans"), QStringLiteral("Arial")});
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+// One text style: its font and metrics on the device.
+struct TextStyle {
+  QFont font;
+  QFontMetricsF metrics;
+  TextStyle(const QFont& f, QPaintDevice& device) : font(f), metrics(f, &device) {}
+};
+
+// Everything in device pixels of the page's paint rectangle (inside the margins).
+class PageLayout {
+ public:
+  explicit PageLayout(QPaintDevice& device, int columnCount)
+      : width(device.width()),
+        height(device.height()),
+        dotsPerMillimetre(device.logicalDpiY() / 25.4),
+        title(DocumentFont(13, true), device),
+        date(DocumentFont(9.5), device),
+        body(DocumentFont(9), device),
+        bold(DocumentFont(9, true), device),
+        heading(DocumentFont(11, true), device),
+        small(DocumentFont(8), device),
+        columns(std::max(columnCount, 1)) {
+    rowHeight = std::ceil(body.metrics.height() * 1.55);
+    titleBaseline = title.metrics.ascent();
+    ruleY = title.metrics.height() + millimetres(1.5);
+    tableTop = ruleY + millimetres(5);
+    footerBaseline = height - small.metrics.descent();
+    footerTop = footerBaseline - small.metrics.ascent() - millimetres(4);
+    padding = millimetres(1.5);
+    lineWidth = millimetres(0.2);
+    columnWidth = width / columns;
+    summaryColumnWidth = std::min(width / 4, millimetres(38));
+  }
+
+  double millimetres(double mm) const { return mm * dotsPerMillimetre; }
+  double capacity() const { return footerTop - tableTop; }
+  // The data rows a page holds below the repeated header row.
+  int rowsPerPage() const {
+    return std::max(1, static_cast<int>((capacity() - rowHeight) / rowHeight));
+  }
+  // The space above the first summary line: a gap after the schedule, the heading and the
+  // summary's own header row; a continued summary repeats only the header row.
+  double summaryOverhead(bool afterSchedule, bool first) const {
+    return (afterSchedule ? rowHeight : 0) + (first ? rowHeight * 1.4 : 0) + rowHeight;
+  }
+  double baselineIn(double rowTop, const TextStyle& style) const {
+    return rowTop + (rowHeight + style.metrics.ascent() - style.metrics.descent()) / 2;
+  }
+
+  double width;
+  double height;
+  double dotsPerMillimetre;
+  TextStyle title, date, body, bold, heading, small;
+  int columns;
+  double rowHeight = 0;
+  double titleBaseline = 0;
+  double ruleY = 0;
+  double tableTop = 0;
+  double footerTop = 0;
+  double footerBaseline = 0;
+  double padding = 0;
+  double lineWidth = 0;
+  double columnWidth = 0;
+  double summaryColumnWidth = 0;
+};
+
+enum class Align { Left, Centre, Right };
+
+// One line of text inside [left, left + width), cut with an ellipsis when it does not fit.
+void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, double left,
+                double width, double baseline, Align align, double padding) {
+  if (text.isEmpty()) {
+    return;
+  }
+  const double room = std::max(0.0, width - 2 * padding);
+  QString shown = text;
+  double advance = style.metrics.horizontalAdvance(shown);
+  if (advance > room) {
+    shown = style.metrics.elidedText(text, Qt::ElideRight, room);
+    advance = style.metrics.horizontalAdvance(shown);
+  }
+  double x = left + padding;
+  if (align == Align::Centre) {
+    x = left + (width - advance) / 2;
+  } else if (align == Align::Right) {
+    x = left + width - padding - advance;
+  }
+  painter.drawText(QPointF(x, baseline), shown);
+}
+
+// A page's share of the document: the plan's rows and summary lines, and whether the notes
+// close it.
+struct Page {
+  report::PagePlan plan;
+  bool notes = false;
+};
+
+double WrappedHeight(const PageLayout& layout, const std::vector<std::string>& notes) {
+  double height = 0;
+  for (const std::string& note : notes) {
+    const QRectF box = layout.small.metrics.boundingRect(
+        QRectF(0, 0, layout.width, 1e9), Qt::TextWordWrap, QString::fromStdString(note));
+    height += box.height() + layout.millimetres(1);
+  }
+  return height;
+}
+
+// The schedule's part of a page (its rows under the repeated header, the totals row) comes
+// as planned; the summary and notes after it are placed here by their real heights, so that
+// the heading never stands alone at the foot of a page and nothing runs into the footer.
+std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleReport& schedule) {
+  const int rowCount = static_cast<int>(schedule.rows.size());
+  const int summaryLines = static_cast<int>(schedule.summary.size());
+  std::vector<Page> pages;
+  for (const report::PagePlan& plan :
+       report::PlanPages(rowCount, layout.rowsPerPage(), summaryLines)) {
+    if (plan.rowCount > 0 || plan.totals || pages.empty()) {
+      Page page{plan};
+      page.plan.firstSummaryLine = 0;
+      page.plan.summaryLineCount = 0;
+      page.plan.grandTotal = false;
+      pages.push_back(page);
+    }
+  }
+  const report::PagePlan& last = pages.back().plan;
+  const bool scheduleShown = last.rowCount > 0 || last.totals;
+  double used =
+      scheduleShown ? layout.rowHeight * (1 + last.rowCount + (last.totals ? 1 : 0)) : 0;
+  const auto newPage = [&](int nextLine) {
+    pages.push_back(Page{report::PagePlan{rowCount, 0, false, nextLine, 0, false}});
+    used = 0;
+  };
+
+  int line = 0;
+  for (;;) {
+    const double overhead = layout.summaryOverhead(used > 0, line == 0);
+    const int room =
+        static_cast<int>(std::floor((layout.capacity() - used - overhead) / layout.rowHeight));
+    const int count = std::clamp(room, 0, summaryLines - line);
+    const bool grandTotalFits = line + count == summaryLines && room - count >= 1;
+    if (count == 0 && !grandTotalFits) {
+      if (used == 0) {
+        throw std::runtime_error("The page is too small for the document.");
+      }
+      newPage(line);
+      continue;
+    }
+    report::PagePlan& plan = pages.back().plan;
+    plan.firstSummaryLine = line;
+    plan.summaryLineCount = count;
+    plan.grandTotal = grandTotalFits;
+    line += count;
+    used += overhead + layout.rowHeight * (count + (grandTotalFits ? 1 : 0));
+    if (grandTotalFits) {
+      break;
+    }
+    newPage(line);
+  }
+
+  if (!schedule.notes.empty()) {
+    const double notesHeight = layout.rowHeight + WrappedHeight(layout, schedule.notes);
+    if (used + notesHeight > layout.capacity()) {
+      newPage(summaryLines);
+    }
+    pages.back().notes = true;
+  }
+  return pages;
+}
+
+// Draws one page of the document; only the page's own rows are touched.
+class PagePainter {
+ public:
+  PagePainter(QPainter& painter, const PageLayout& layout, const report::ScheduleReport& schedule,
+              const DocumentHeading& heading)
+      : painter_(painter), layout_(layout), schedule_(schedule), heading_(heading) {
+    rulePen_ = QPen(kRuleColour, layout.lineWidth);
+    strongPen_ = QPen(kInk, layout.lineWidth * 2.5);
+  }
+
+  void paint(const Page& page, int number, int pageCount) {
+    paintTop();
+    double y = layout_.tableTop;
+    const report::PagePlan& plan = page.plan;
+    if (plan.rowCount > 0 || plan.totals) {
+      y = paintSchedule(plan, y);
+    }
+    if (plan.summaryLineCount > 0 || plan.grandTotal) {
+      y = paintSummary(plan, y);
+    }
+    if (page.notes) {
+      paintNotes(y);
+    }
+    painter_.setPen(kQuietInk);
+    painter_.setFont(layout_.small.font);
+    DrawFitted(painter_, layout_.small, QString::fromStdString(report::PageNumberText(number, pageCount)),
+               0, layout_.width, layout_.footerBaseline, Align::Centre, 0);
+  }
+
+ private:
+  void paintTop() {
+    const QString date = heading_.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" г.");
+    const double dateWidth = layout_.date.metrics.horizontalAdvance(date);
+    painter_.setPen(kInk);
+    painter_.setFont(layout_.title.font);
+    DrawFitted(painter_, layout_.title, heading_.title, 0,
+               layout_.width - dateWidth - layout_.millimetres(5), layout_.titleBaseline,
+               Align::Left, 0);
+    painter_.setFont(layout_.date.font);
+    painter_.setPen(kQuietInk);
+    painter_.drawText(QPointF(layout_.width - dateWidth, layout_.titleBaseline), date);
+    painter_.setPen(strongPen_);
+    painter_.drawLine(QPointF(0, layout_.ruleY), QPointF(layout_.width, layout_.ruleY));
+  }
+
+  // One row of the schedule's columns, the texts centred as the sheet shows them.
+  void paintScheduleRow(const std::vector<std::string>& texts, double top, const TextStyle& style) {
+    const double baseline = layout_.baselineIn(top, style);
+    const int shown = std::min(static_cast<int>(texts.size()), layout_.columns);
+    for (int col = 0; col < shown; ++col) {
+      DrawFitted(painter_, style, QString::fromStdString(texts[static_cast<std::size_t>(col)]),
+                 col * layout_.columnWidth, layout_.columnWidth, baseline, Align::Centre,
+                 layout_.padding);
+    }
+  }
+
+  double paintSchedule(const report::PagePlan& plan, double top) {
+    const double rowHeight = layout_.rowHeight;
+    const int rows = 1 + plan.rowCount + (plan.totals ? 1 : 0);
+    const double bottom = top + rows * rowHeight;
+    painter_.fillRect(QRectF(0, top, layout_.width, rowHeight), kHeaderFill);
+    if (plan.totals) {
+      painter_.fillRect(QRectF(0, bottom - rowHeight, layout_.width, rowHeight), kTotalsFill);
+    }
+
+    painter_.setPen(kInk);
+    painter_.setFont(layout_.bold.font);
+    paintScheduleRow(schedule_.header, top, layout_.bold);
+    painter_.setFont(layout_.body.font);
+    for (int i = 0; i < plan.rowCount; ++i) {
+      paintScheduleRow(schedule_.rows[static_cast<std::size_t>(plan.firstRow + i)],
+                       top + (1 + i) * rowHeight, layout_.body);
+    }
+    if (plan.totals) {
+      painter_.setFont(layout_.bold.font);
+      paintScheduleRow(schedule_.totals, bottom - rowHeight, layout_.bold);
+    }
+
+    painter_.setPen(rulePen_);
+    for (int i = 0; i <= rows; ++i) {
+      const double y = top + i * rowHeight;
+      painter_.drawLine(QPointF(0, y), QPointF(layout_.width, y));
+    }
+    for (int col = 0; col <= layout_.columns; ++col) {
+      const double x = col * layout_.columnWidth;
+      painter_.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    painter_.setPen(strongPen_);
+    painter_.drawLine(QPointF(0, top + rowHeight), QPointF(layout_.width, top + rowHeight));
+    if (plan.totals) {
+      painter_.drawLine(QPointF(0, bottom - rowHeight), QPointF(layout_.width, bottom - rowHeight));
+    }
+    return bottom;
+  }
+
+  void paintSummaryRow(const QStringList& texts, double top, const TextStyle& style,
+                       bool header) {
+    const double baseline = layout_.baselineIn(top, style);
+    const double width = layout_.summaryColumnWidth;
+    for (int col = 0; col < texts.size(); ++col) {
+      const Align align = header || col == 0 ? Align::Centre : Align::Right;
+      DrawFitted(painter_, style, texts[col], col * width, width, baseline, align,
+                 layout_.padding * 2);
+    }
+  }
+
+  static QStringList Texts(const report::SummaryLine& line) {
+    return {QString::fromStdString(line.diameter), QString::fromStdString(line.bars),
+            QString::fromStdString(line.metres), QString::fromStdString(line.kilograms)};
+  }
+
+  double paintSummary(const report::PagePlan& plan, double top) {
+    const double rowHeight = layout_.rowHeight;
+    if (top > layout_.tableTop) {
+      top += rowHeight;
+    }
+    if (plan.firstSummaryLine == 0) {
+      painter_.setPen(kInk);
+      painter_.setFont(layout_.heading.font);
+      painter_.drawText(QPointF(0, top + rowHeight * 1.4 - layout_.heading.metrics.descent() -
+                                       layout_.millimetres(1.5)),
+                        kSummaryHeading);
+      top += rowHeight * 1.4;
+    }
+    const double width = layout_.summaryColumnWidth * kSummaryColumns.size();
+    const int rows = 1 + plan.summaryLineCount + (plan.grandTotal ? 1 : 0);
+    const double bottom = top + rows * rowHeight;
+    painter_.fillRect(QRectF(0, top, width, rowHeight), kHeaderFill);
+    if (plan.grandTotal) {
+      painter_.fillRect(QRectF(0, bottom - rowHeight, width, rowHeight), kTotalsFill);
+    }
+
+    painter_.setPen(kInk);
+    painter_.setFont(layout_.bold.font);
+    paintSummaryRow(kSummaryColumns, top, layout_.bold, true);
+    painter_.setFont(layout_.body.font);
+    for (int i = 0; i < plan.summaryLineCount; ++i) {
+      paintSummaryRow(
+          Texts(schedule_.summary[static_cast<std::size_t>(plan.firstSummaryLine + i)]),
+          top + (1 + i) * rowHeight, layout_.body, false);
+    }
+    if (plan.grandTotal) {
+      QStringList texts = Texts(schedule_.grandTotal);
+      if (texts[0].isEmpty()) {
+        texts[0] = kGrandTotalLabel;
+      }
+      painter_.setFont(layout_.bold.font);
+      paintSummaryRow(texts, bottom - rowHeight, layout_.bold, false);
+    }
+
+    painter_.setPen(rulePen_);
+    for (int i = 0; i <= rows; ++i) {
+      const double y = top + i * rowHeight;
+      painter_.drawLine(QPointF(0, y), QPointF(width, y));
+    }
+    for (int col = 0; col <= kSummaryColumns.size(); ++col) {
+      const double x = col * layout_.summaryColumnWidth;
+      painter_.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    painter_.setPen(strongPen_);
+    painter_.drawLine(QPointF(0, top + rowHeight), QPointF(width, top + rowHeight));
+    if (plan.grandTotal) {
+      painter_.drawLine(QPointF(0, bottom - rowHeight), QPointF(width, bottom - rowHeight));
+    }
+    return bottom;
+  }
+
+  void paintNotes(double top) {
+    top += layout_.rowHeight;
+    painter_.setPen(kQuietInk);
+    painter_.setFont(layout_.small.font);
+    for (const std::string& note : schedule_.notes) {
+      const QString text = QString::fromStdString(note);
+      const QRectF box = layout_.small.metrics.boundingRect(QRectF(0, 0, layout_.width, 1e9),
+                                                             Qt::TextWordWrap, text);
+      painter_.drawText(QRectF(0, top, layout_.width, box.height()),
+                        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+      top += box.height() + layout_.millimetres(1);
+    }
+  }
+
+  QPainter& painter_;
+  const PageLayout& layout_;
+  const report::ScheduleReport& schedule_;
+  const DocumentHeading& heading_;
+  QPen rulePen_;
+  QPen strongPen_;
+};
+
+}  // namespace
+
+QString ScheduleTitle(const QString& workbookPath) {
+  const QString name = QFileInfo(workbookPath).fileName();
+  return name.isEmpty() ? kDefaultTitle : name;
+}
+
+void SetDocumentPageLayout(QPagedPaintDevice& device) {
+  device.setPageLayout(QPageLayout(
+      QPageSize(QPageSize::A4), QPageLayout::Portrait,
+      QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+      QPageLayout::Millimeter));
+}
+
+bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& schedule,
+                   const DocumentHeading& heading, const PageProgress& progress) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    throw std::runtime_error("The document could not be started on the printer or file.");
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const PageLayout layout(device, static_cast<int>(schedule.header.size()));
+  const std::vector<Page> pages = PlanDocument(layout, schedule);
+  const int pageCount = static_cast<int>(pages.size());
+  PagePainter pagePainter(painter, layout, schedule, heading);
+  for (int i = 0; i < pageCount; ++i) {
+    if (progress && !progress(i + 1, pageCount)) {
+      painter.end();
+      return false;
+    }
+    if (i > 0 && !device.newPage()) {
+      throw std::runtime_error("A new page could not be started on the printer or file.");
+    }
+    pagePainter.paint(pages[static_cast<std::size_t>(i)], i + 1, pageCount);
+  }
+  if (!painter.end()) {
+    throw std::runtime_error("The document could not be finished on the printer or file.");
+  }
+  return true;
+}
+
+void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale,
+                       const QString& title, const QString& pdfPath,
+                       const PageProgress& progress) {
+  const report::ScheduleReport schedule = report::BuildScheduleReport(sheet, locale);
+  const std::string shownPath = QFileInfo(pdfPath).absoluteFilePath().toStdString();
+
+  // QSaveFile writes beside the target and renames over it only at commit: an existing PDF
+  // stays whole until the new one is, and a cancelled or failed export leaves nothing.
+  QSaveFile file(pdfPath);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw std::runtime_error("Cannot write the PDF file " + shownPath + ": " +
+                             file.errorString().toStdString());
+  }
+  bool complete = false;
+  {
+    QPdfWriter writer(&file);
+    SetDocumentPageLayout(writer);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Tessaro Lite"));
+    complete = PaintSchedule(writer, schedule, {title, QDate::currentDate()}, progress);
+  }
+  if (!complete) {
+    file.cancelWriting();
+    return;
+  }
+  if (!file.commit()) {
+    throw std::runtime_error("Cannot write the PDF file " + shownPath + ": " +
+                             file.errorString().toStdString());
+  }
+}
+
+}  // namespace sumarm::ui

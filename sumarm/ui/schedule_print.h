@@ -1,0 +1,52 @@
+// Print and PDF of the specification sheet: the bar schedule as a paged document with its
+// header row on every page, the totals row, and the summary by diameter.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "grid/cell_grid.h"
+
+class QPagedPaintDevice;
+
+namespace report {
+struct ScheduleReport;
+}
+
+namespace sumarm::ui {
+
+// Called before each page is painted with its number (from 1) and the page count; returning
+// false stops the document there.
+using PageProgress = std::function<bool(int page, int pageCount)>;
+
+// What the top of every page says besides the page number.
+struct DocumentHeading {
+  QString title;
+  QDate date;
+};
+
+// The title line: the workbook's file name when the sheet came from or went to a file, else
+// "Спецификация".
+QString ScheduleTitle(const QString& workbookPath);
+
+// A4 portrait with office margins, for a device that has no paper of the user's choosing.
+void SetDocumentPageLayout(QPagedPaintDevice& device);
+
+// Paints the whole document onto `device` page by page, starting on its current page, in its
+// page layout (the paper and margins a printer was given). Memory use does not grow with the
+// page count. Returns false when `progress` stopped it. Throws std::runtime_error when the
+// device cannot be painted on.
+bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& schedule,
+                   const DocumentHeading& heading, const PageProgress& progress = {});
+
+// The schedule of `sheet` (numbers summed under `locale`) as a PDF file at `pdfPath`, A4,
+// dated today, fonts embedded. The file appears complete or not at all: an existing file is
+// replaced only when the new one is whole. When `progress` returns false the export stops
+// and no file is left. Throws std::runtime_error with a plain message when the file cannot
+// be written. Needs a QGuiApplication (the offscreen platform will do).
+void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale,
+                       const QString& title, const QString& pdfPath,
+                       const PageProgress& progress = {});
+
+}  // namespace sumarm::ui
