@@ -155,8 +155,9 @@ double WrappedHeight(const PageLayout& layout, const std::vector<std::string>& n
 }
 
 // The schedule's part of a page (its rows under the repeated header, the totals row) comes
-// as planned; the summary and notes after it are placed here by their real heights, so that
-// the heading never stands alone at the foot of a page and nothing runs into the footer.
+// as planned. The summary after it is placed here by its drawn height (a gap, the heading,
+// its own header row, repeated on a continued page): it stays on the totals page only when
+// it fits there whole, and a continued one never leaves its heading alone at a page's foot.
 std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleReport& schedule) {
   const int rowCount = static_cast<int>(schedule.rows.size());
   const int summaryLines = static_cast<int>(schedule.summary.size());
@@ -168,6 +169,7 @@ std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleR
       page.plan.firstSummaryLine = 0;
       page.plan.summaryLineCount = 0;
       page.plan.grandTotal = false;
+      page.plan.summaryHeading = false;
       pages.push_back(page);
     }
   }
@@ -176,9 +178,20 @@ std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleR
   double used =
       scheduleShown ? layout.rowHeight * (1 + last.rowCount + (last.totals ? 1 : 0)) : 0;
   const auto newPage = [&](int nextLine) {
-    pages.push_back(Page{report::PagePlan{rowCount, 0, false, nextLine, 0, false}});
+    pages.push_back(Page{report::PagePlan{.firstRow = rowCount,
+                                          .rowCount = 0,
+                                          .totals = false,
+                                          .firstSummaryLine = nextLine,
+                                          .summaryLineCount = 0,
+                                          .grandTotal = false,
+                                          .summaryHeading = false}});
     used = 0;
   };
+  const double wholeSummary =
+      layout.summaryOverhead(used > 0, true) + layout.rowHeight * (summaryLines + 1);
+  if (used > 0 && used + wholeSummary > layout.capacity()) {
+    newPage(0);
+  }
 
   int line = 0;
   for (;;) {
@@ -198,6 +211,7 @@ std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleR
     plan.firstSummaryLine = line;
     plan.summaryLineCount = count;
     plan.grandTotal = grandTotalFits;
+    plan.summaryHeading = line == 0;
     line += count;
     used += overhead + layout.rowHeight * (count + (grandTotalFits ? 1 : 0));
     if (grandTotalFits) {
@@ -332,7 +346,7 @@ class PagePainter {
     if (top > layout_.tableTop) {
       top += rowHeight;
     }
-    if (plan.firstSummaryLine == 0) {
+    if (plan.summaryHeading) {
       painter_.setPen(kInk);
       painter_.setFont(layout_.heading.font);
       painter_.drawText(QPointF(0, top + rowHeight * 1.4 - layout_.heading.metrics.descent() -
