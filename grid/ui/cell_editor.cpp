@@ -27,7 +27,59 @@ QString WithoutClosingLineBreak(QString text) {
   return text;
 }
 
+// The keys of a line edit's own editing and cursor moves.
+bool IsEditingKey(const QKeyEvent* event) {
+  static constexpr QKeySequence::StandardKey kEditingKeys[] = {
+      QKeySequence::Undo,
+      QKeySequence::Redo,
+      QKeySequence::Cut,
+      QKeySequence::Copy,
+      QKeySequence::Paste,
+      QKeySequence::SelectAll,
+      QKeySequence::Delete,
+      QKeySequence::Backspace,
+      QKeySequence::DeleteStartOfWord,
+      QKeySequence::DeleteEndOfWord,
+      QKeySequence::DeleteEndOfLine,
+      QKeySequence::DeleteCompleteLine,
+      QKeySequence::MoveToNextChar,
+      QKeySequence::MoveToPreviousChar,
+      QKeySequence::MoveToNextWord,
+      QKeySequence::MoveToPreviousWord,
+      QKeySequence::MoveToStartOfLine,
+      QKeySequence::MoveToEndOfLine,
+      QKeySequence::MoveToStartOfBlock,
+      QKeySequence::MoveToEndOfBlock,
+      QKeySequence::MoveToStartOfDocument,
+      QKeySequence::MoveToEndOfDocument,
+      QKeySequence::SelectNextChar,
+      QKeySequence::SelectPreviousChar,
+      QKeySequence::SelectNextWord,
+      QKeySequence::SelectPreviousWord,
+      QKeySequence::SelectStartOfLine,
+      QKeySequence::SelectEndOfLine,
+      QKeySequence::SelectStartOfBlock,
+      QKeySequence::SelectEndOfBlock,
+      QKeySequence::SelectStartOfDocument,
+      QKeySequence::SelectEndOfDocument,
+  };
+  for (const QKeySequence::StandardKey key : kEditingKeys) {
+    if (event->matches(key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool CellEditor::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && IsEditingKey(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QLineEdit::event(event);
+}
 
 void CellEditor::pasteFromClipboard() {
   const QString text = WithoutClosingLineBreak(QGuiApplication::clipboard()->text());

@@ -30,6 +30,9 @@ class CellEditor : public QLineEdit {
   std::function<void()> onPasteCells;
 
  protected:
+  // Keeps every key that edits the text or moves in it, even when the window has a shortcut
+  // on it (Ctrl+Delete deletes a word here, whatever it does elsewhere in the window).
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

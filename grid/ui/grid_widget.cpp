@@ -566,6 +566,14 @@ void GridWidget::paste() {
   platform::Guard([&] { PasteTabSeparated(d_->model, d_->model.current(), text); });
 }
 
+bool GridWidget::isEditing() const {
+  return d_->editedCell.has_value();
+}
+
+void GridWidget::commitEdit() {
+  d_->closeEditor(Private::EditEnd::Commit);
+}
+
 void GridWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   GridLook look;

@@ -83,6 +83,11 @@ class GridWidget : public QAbstractScrollArea {
   // the grid grows rows as needed; fixed rows are never written.
   void paste();
 
+  // Whether an in-place edit is open.
+  bool isEditing() const;
+  // Ends an open in-place edit keeping its text, as a click on another control does.
+  void commitEdit();
+
  signals:
   void cellDoubleClicked(int col, int row);  // after the click made the cell current
   // Any double-click on the cells, fixed ones and the empty space included; a body cell under
