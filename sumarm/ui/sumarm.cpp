@@ -20,6 +20,7 @@
 #include "platform/window_accessibility.h"
 #include "resources/artwork.h"
 #include "sumarm/sheet_layout.h"
+#include "sumarm/ui/sheet_actions.h"
 #include "sumarm/ui/workbook_commands.h"
 
 TSumarm_Form* Sumarm_Form = nullptr;
@@ -94,6 +95,8 @@ TSumarm_Form::TSumarm_Form(QWidget* mainWindow)
   setTabOrder();
   bindHandlers();
   buildPrintActions();
+  sheetActions = new sumarm::ui::SheetActions(*this);
+  sheetActions->addGroup(printActions());
   platform::Guard([this] { FormCreate(); });
 }
 

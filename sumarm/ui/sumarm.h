@@ -25,6 +25,10 @@ namespace platform {
 class GlyphButton;
 }
 
+namespace sumarm::ui {
+class SheetActions;
+}
+
 class TSumarm_Form : public QWidget {
   Q_OBJECT
 
@@ -67,6 +71,9 @@ class TSumarm_Form : public QWidget {
   QPushButton* BitBtn7;
   QPushButton* BitBtn10;
   platform::GlyphButton* BitBtn2;
+
+  // The commands' shortcuts and the sheet's context menu; addGroup adds commands to both.
+  sumarm::ui::SheetActions* sheetActions = nullptr;
 
   // Handlers.
   void FormCreate();
