@@ -135,6 +135,9 @@ QAction* SheetActions::makeCommand(const QString& text, const QList<QKeySequence
 
 void SheetActions::addGroup(const QList<QAction*>& actions, MenuPlace place) {
   form_.addActions(actions);
+  for (QAction* action : actions) {
+    action->installEventFilter(this);  // to end a cell edit before any shortcut's command
+  }
   if (place == MenuPlace::Bottom || menu_->isEmpty()) {
     if (!menu_->isEmpty()) {
       menu_->addSeparator();
@@ -162,8 +165,8 @@ void SheetActions::openMenuAt(QPoint viewportPoint) {
   grid::ui::GridWidget* grid = form_.StringGrid1;
   grid::CellGrid& sheet = grid->model();
   const grid::CellPos cell = grid->cellAt(viewportPoint);
+  grid->commitEdit();  // as a left click beside the edit does
   if (cell.col >= 0 && !sheet.selection().contains(cell)) {
-    grid->commitEdit();
     sheet.gotoCell(cell.col, cell.row);  // a fixed cell is refused and nothing moves
   }
   menu_->popup(grid->viewport()->mapToGlobal(viewportPoint));
@@ -182,6 +185,11 @@ void SheetActions::openMenuAtCurrentCell() {
 }
 
 bool SheetActions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Shortcut) {
+    // Commands added by others, too, see the sheet with the edit's text in it.
+    platform::Guard([this] { form_.StringGrid1->commitEdit(); });
+    return false;
+  }
   if (event->type() != QEvent::ContextMenu) {
     return false;
   }

@@ -35,7 +35,8 @@ class SheetActions : public QObject {
 
   // Adds a group of actions to the context menu, set off from the others by a separator, at
   // its top or its bottom, and makes their shortcuts work in the window (each in its own
-  // shortcut context, which makeCommand sets to the whole window).
+  // shortcut context, which makeCommand sets to the whole window). A shortcut of any of them
+  // ends an open cell edit first, keeping its text.
   void addGroup(const QList<QAction*>& actions, MenuPlace place = MenuPlace::Bottom);
 
   // Adds " (keys)" to a button's tooltip, or gives it "caption (keys)".

@@ -335,6 +335,19 @@ TEST_F(SheetActionsTest, RightClickInsideTheSelectionKeepsIt) {
   EXPECT_EQ(form_->sheet().rowCount(), 2) << "the three selected rows are removed";
 }
 
+TEST_F(SheetActionsTest, RightClickBesideAnEditEndsItKeepingTheText) {
+  NewWindow();
+  ClickCell(0, 1);
+  Type(QStringLiteral("9"));
+  ASSERT_TRUE(form_->StringGrid1->isEditing());
+  RightClickCell(2, 3);
+  ASSERT_NE(OpenMenu(), nullptr);
+  EXPECT_FALSE(form_->StringGrid1->isEditing());
+  EXPECT_EQ(form_->sheet().cell(0, 1), "9");
+  EXPECT_EQ(form_->sheet().current(), (grid::CellPos{2, 3}));
+  QTest::keyClick(OpenMenu(), Qt::Key_Escape);
+}
+
 TEST_F(SheetActionsTest, MenuKeysOpenTheMenuAtTheCurrentCell) {
   for (const QKeyCombination key : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
     SCOPED_TRACE(QKeySequence(key).toString().toStdString());
@@ -535,7 +548,18 @@ TEST_F(SheetActionsTest, GroupsAddedToTheMenuAndTheWindow) {
   EXPECT_TRUE(items.at(items.size() - 2)->isSeparator());
   EXPECT_EQ(items.constLast(), print);
 
+  // An action made elsewhere finds an open edit's text in the sheet.
+  auto* other = new QAction(QStringLiteral("Друго"), form_.get());
+  other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+  std::string seen;
+  QObject::connect(other, &QAction::triggered, [&] { seen = form_->sheet().cell(0, 1); });
+  actions.addGroup({other});
   ClickCell(0, 1);
+  Type(QStringLiteral("7"));
+  Press(Qt::CTRL | Qt::Key_J);
+  EXPECT_EQ(seen, "7");
+  EXPECT_FALSE(form_->StringGrid1->isEditing());
+
   Press(Qt::CTRL | Qt::Key_Z);
   EXPECT_EQ(undone, 1);
   Type(QStringLiteral("12"));
