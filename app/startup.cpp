@@ -6,10 +6,7 @@
 
 #include "app/about.h"
 #include "app/command_line.h"
-#if __has_include("sumarm/ui/schedule_print.h")
 #include "app/pdf_command.h"
-#define TESSARO_HAVE_PDF_EXPORT 1
-#endif
 #include "main_arm/ui/main_arm.h"
 #include "platform/application.h"
 #include "platform/guarded_application.h"
@@ -135,13 +132,7 @@ int RunProgram(int& argc, char** argv) {
       Print(stderr, MistakeText(command.mistake), kExitUsage);
       return kExitUsage;
     case CommandLine::Action::ExportPdf:
-#if TESSARO_HAVE_PDF_EXPORT
       return RunPdfCommand(argc, argv, command.workbook, command.pdf);
-#else
-      Print(stderr, QStringLiteral("tessarolite: --pdf is not available in this build\n"),
-            kExitFailure);
-      return kExitFailure;
-#endif
     case CommandLine::Action::Start:
       break;
   }

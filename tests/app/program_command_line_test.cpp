@@ -98,4 +98,184 @@ TEST(ProgramVersion, IsTheWholeOutput) {
   EXPECT_TRUE(help.endsWith("several files)\n")) << help.toStdString();
 }
 
+// --pdf: workbooks from the program's own save and from xlwt, and files that fail.
+class PdfExportTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+
+  // Two bar groups computed in table mode and saved by the program, as "Изчисли" and
+  // "Запис" leave them. Returns the sheet's texts of the data rows and the totals row.
+  std::vector<std::vector<std::string>> SaveComputedSchedule(const QString& path) {
+    sumarm::SpecificationSheet specification;
+    specification.writeHeader();
+    grid::CellGrid& sheet = specification.grid();
+    const std::vector<std::vector<std::string>> groups = {{"5", "12", "1", "5.65", "0.89"},
+                                                          {"3", "16", "2.5", "6.03", "1.58"}};
+    sheet.addRow();
+    for (int row = 1; row <= 2; ++row) {
+      for (int col = 0; col < 5; ++col) {
+        sheet.setCell(col, row, groups[row - 1][col]);
+      }
+    }
+    specification.computeTableMode({U'.', U','});
+    sumarm::SaveWorkbook(sheet, path.toStdString(), {U'.', U',', "лв."});
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 1; row < sheet.rowCount(); ++row) {
+      std::vector<std::string> cells;
+      for (int col = 0; col < sheet.colCount(); ++col) {
+        if (!sheet.cell(col, row).empty()) {
+          cells.push_back(sheet.cell(col, row));
+        }
+      }
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+
+  static QString PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+      ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+      return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
+  // Whether one line of the text holds these cells in this order, apart by blanks.
+  static bool HasLine(const QString& text, const std::vector<std::string>& cells,
+                      QChar decimalSeparator = QLatin1Char('.')) {
+    QStringList parts;
+    for (const std::string& cell : cells) {
+      QString shown = QString::fromStdString(cell);
+      shown.replace(QLatin1Char('.'), decimalSeparator);
+      parts << QRegularExpression::escape(shown);
+    }
+    const QRegularExpression line(QStringLiteral("(^|\\s)") + parts.join(QStringLiteral("\\s+")) +
+                                      QStringLiteral("(\\s|$)"),
+                                  QRegularExpression::MultilineOption);
+    return line.match(text).hasMatch();
+  }
+
+  // One line on standard error naming `file`, status 1 and no PDF left.
+  void ExpectFailure(const Outcome& outcome, const QString& file, const QString& pdf) {
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    const QStringList ours = outcome.err.split(QLatin1Char('\n')).filter(
+        QRegularExpression(QStringLiteral("^tessarolite: ")));
+    ASSERT_EQ(ours.size(), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(ours.front().contains(file)) << ours.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(QDir(QFileInfo(pdf).absolutePath()).entryList({"*.pdf", ".*"}, QDir::Files | QDir::Hidden).size(),
+              0)
+        << "no temporary file left";
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(PdfExportTest, WritesTheScheduleOfAWorkbookSavedByTheProgramInEitherLocale) {
+  const QString workbook = Path("греда Б3.xls");
+  const std::vector<std::vector<std::string>> rows = SaveComputedSchedule(workbook);
+  ASSERT_EQ(rows.size(), 3U);
+  ASSERT_EQ(rows[0], (std::vector<std::string>{"5", "12", "1", "5.65", "0.89", "5", "4.45"}));
+
+  for (const auto& [locale, separator] :
+       {std::pair{QStringLiteral("C.UTF-8"), QLatin1Char('.')},
+        std::pair{QStringLiteral("bg_BG.UTF-8"), QLatin1Char(',')}}) {
+    SCOPED_TRACE(locale.toStdString());
+    const QString pdf = Path("график " + locale + ".pdf");
+    const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf}, locale);
+    ASSERT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("греда Б3.xls")) << "the title is the workbook's name\n"
+                                               << text.toStdString();
+    EXPECT_TRUE(HasLine(text, {"бр", "диаметър", "дължина", "As"})) << text.toStdString();
+    for (const std::vector<std::string>& row : rows) {
+      EXPECT_TRUE(HasLine(text, row, separator)) << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains("Обобщение по диаметри")) << text.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("график C.UTF-8.pdf~")));
+}
+
+TEST_F(PdfExportTest, WritesTheScheduleOfAWorkbookWrittenByXlwt) {
+  const QString workbook = Path("from xlwt.xls");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {"-c",
+                "import sys, xlwt\n"
+                "book = xlwt.Workbook(encoding='utf-8')\n"
+                "sheet = book.add_sheet('Лист1')\n"
+                "rows = [['бр', 'диаметър', 'дължина', 'As', 'kg/1m'],\n"
+                "        [4, 10, 2.25, 3.14, 0.617], [2, 20, 3, 6.28, 2.47]]\n"
+                "for r, row in enumerate(rows):\n"
+                "    for c, value in enumerate(row):\n"
+                "        sheet.write(r, c, value)\n"
+                "book.save(sys.argv[1])\n",
+                workbook});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  if (python.exitCode() != 0) {
+    GTEST_SKIP() << "Debian's python3-xlwt is missing: " << python.readAllStandardError().data();
+  }
+  const QString pdf = Path("from xlwt.pdf");
+  const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf});
+  ASSERT_EQ(outcome.status, 0) << outcome.err.toStdString();
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains("from xlwt.xls")) << text.toStdString();
+  EXPECT_TRUE(HasLine(text, {"4", "10", "2.25", "3.14", "0.617"})) << text.toStdString();
+  EXPECT_TRUE(HasLine(text, {"2", "20", "3", "6.28", "2.47"})) << text.toStdString();
+  EXPECT_TRUE(text.contains("Обобщение по диаметри")) << text.toStdString();
+}
+
+TEST_F(PdfExportTest, AFileThatFailsIsNamedOnOneLineAndNoPdfIsWritten) {
+  // A workbook cut short half-way, as a broken copy leaves it.
+  SaveComputedSchedule(Path("whole.xls"));
+  QFile whole(Path("whole.xls"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QFile damaged(Path("damaged.xls"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(whole.read(whole.size() / 2));
+  damaged.close();
+  QFile text(Path("notes.xls"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("count;diameter\n5;12\n");
+  text.close();
+
+  const QString pdf = Path("out.pdf");
+  for (const QString& workbook : {Path("missing.xls"), Path("damaged.xls"), Path("notes.xls")}) {
+    SCOPED_TRACE(workbook.toStdString());
+    const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf});
+    ExpectFailure(outcome, workbook, pdf);
+    EXPECT_TRUE(outcome.err.contains("Cannot load " + workbook + ": ")) << outcome.err.toStdString();
+  }
+
+  const QString unwritable = Path("no such folder/out.pdf");
+  ExpectFailure(RunTessarolite({"--pdf", Path("whole.xls"), unwritable}), unwritable, unwritable);
+}
+
+TEST_F(PdfExportTest, NeverWritesOverTheWorkbookItExports) {
+  const QString workbook = Path("schedule.xls");
+  SaveComputedSchedule(workbook);
+  QFile file(workbook);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_TRUE(QFile::link(workbook, Path("link.pdf")));
+
+  for (const QString& pdf : {workbook, Path("link.pdf")}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.err.contains("tessarolite: Cannot write " + pdf + ": it is the workbook"))
+        << outcome.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+  }
+}
+
 }  // namespace
