@@ -1,0 +1,184 @@
+// Ctrl+P and Ctrl+Shift+P typed to the specification window's focus widget: the print
+// preview of the schedule, and the PDF export through its save dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/glyph_button.h"
+#include "platform/locale.h"
+#include "sumarm/ui/sumarm.h"
+
+namespace {
+
+std::vector<QString>& ShownErrors() {
+  static std::vector<QString> errors;
+  return errors;
+}
+
+void RecordError(const QString& /*caption*/, const QString& text) {
+  ShownErrors().push_back(text);
+}
+
+QString PdfText(const QString& path) {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  EXPECT_TRUE(process.waitForFinished(60000));
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What a file dialog offered when it was shown.
+struct OfferedFile {
+  QFileDialog::AcceptMode mode;
+  QStringList filters;
+  QString name;
+  QString folder;
+};
+
+class PrintKeys : public testing::Test {
+ protected:
+  PrintKeys() {
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    platform::ReloadFormatSettings();
+    previousSink_ = platform::SetErrorSink(&RecordError);
+    ShownErrors().clear();
+    TSumarm_Form::SetFileDialogHook([this](QFileDialog& dialog) {
+      const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      offered_.push_back({dialog.acceptMode(), dialog.nameFilters(),
+                          nameBox != nullptr ? nameBox->text() : QString(),
+                          dialog.directory().absolutePath()});
+      if (answers_.empty()) {
+        return QString();
+      }
+      const QString answer = answers_.front();
+      answers_.pop_front();
+      return answer;
+    });
+    // Manual mode: 5 bars of 12 mm, 350 cm long, computed as the window does.
+    grid::CellGrid& sheet = form_.sheet();
+    sheet.setCell(0, 1, "5");
+    sheet.setCell(1, 1, "12");
+    sheet.setCell(2, 1, "350");
+    form_.specification().computeManualMode({U',', U' '});
+  }
+  ~PrintKeys() override {
+    TSumarm_Form::SetFileDialogHook({});
+    platform::SetErrorSink(previousSink_);
+    QLocale::setDefault(QLocale::c());
+    platform::ReloadFormatSettings();
+  }
+
+  void ShowActive() {
+    form_.show();
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+  }
+
+  void TypeToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+
+  QTemporaryDir folder_;
+  std::deque<QString> answers_;
+  std::vector<OfferedFile> offered_;
+  TSumarm_Form form_;
+  platform::ErrorSink previousSink_ = nullptr;
+};
+
+TEST_F(PrintKeys, CtrlPShowsThePreviewOfTheSchedule) {
+  ASSERT_EQ(form_.sheet().cell(6, 1), "15,575");
+  ShowActive();
+  QString title;
+  int pages = -1;
+  int waited = 0;
+  // The preview is modal: look at it from the event loop it runs, then close it.
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (preview == nullptr) {
+      if (++waited > 500 && QApplication::activeModalWidget() != nullptr) {
+        QApplication::activeModalWidget()->close();
+      }
+      return;
+    }
+    const auto* view = preview->findChild<QPrintPreviewWidget*>();
+    if (view == nullptr || view->pageCount() == 0) {
+      return;
+    }
+    title = preview->windowTitle();
+    pages = view->pageCount();
+    poll.stop();
+    preview->reject();
+  });
+  poll.start();
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier);
+  poll.stop();
+
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(title, QStringLiteral("Спецификация"));
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
+  // The window gained no control: the commands are actions of the window.
+  QStringList names;
+  for (const QAction* action : form_.printActions()) {
+    names << action->text() + QStringLiteral(" ") + action->shortcut().toString();
+  }
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Печат… Ctrl+P"),
+                                QStringLiteral("Експорт в PDF… Ctrl+Shift+P")}));
+}
+
+TEST_F(PrintKeys, CtrlShiftPExportsAPdfNamedAfterTheWorkbook) {
+  ShowActive();
+  // Before any save the document is "Спецификация"; Cancel writes nothing.
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(offered_.size(), 1U);
+  EXPECT_EQ(offered_[0].mode, QFileDialog::AcceptSave);
+  EXPECT_EQ(offered_[0].filters, QStringList{QStringLiteral("PDF (*.pdf)")});
+  EXPECT_EQ(offered_[0].name, QStringLiteral("Спецификация.pdf"));
+  EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+
+  // Saved as a workbook, the sheet's PDF is offered beside it under its name; a name typed
+  // without extension gets ".pdf".
+  const QString workbook = folder_.filePath(QStringLiteral("греда Б3.xls"));
+  answers_ = {workbook, folder_.filePath(QStringLiteral("за обекта"))};
+  QTest::mouseClick(form_.Save_BitBtn, Qt::LeftButton);
+  ASSERT_TRUE(QFileInfo::exists(workbook));
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(offered_.size(), 3U);
+  EXPECT_EQ(offered_[2].name, QStringLiteral("греда Б3.pdf"));
+  EXPECT_EQ(offered_[2].folder, QFileInfo(folder_.path()).absoluteFilePath());
+
+  const QString pdf = folder_.filePath(QStringLiteral("за обекта.pdf"));
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("греда Б3.xls"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("15,575"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Страница 1 от 1"))) << text.toStdString();
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
+}
+
+TEST_F(PrintKeys, ExportToAnUnwritablePlaceIsShownAsAnError) {
+  ShowActive();
+  answers_ = {folder_.filePath(QStringLiteral("no such folder/x.pdf"))};
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(ShownErrors().size(), 1U);
+  EXPECT_TRUE(ShownErrors()[0].startsWith(QStringLiteral("Cannot write the PDF file ")))
+      << ShownErrors()[0].toStdString();
+}
+
+}  // namespace
