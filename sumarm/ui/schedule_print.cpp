@@ -3,17 +3,23 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QLineF>
+#include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "report/schedule_report.h"
@@ -27,9 +33,8 @@ constexpr double kMarginMillimetres = 20;
 const QString kDefaultTitle = QStringLiteral("Спецификация");
 const QString kSummaryHeading = QStringLiteral("Обобщение по диаметри");
 const QString kGrandTotalLabel = QStringLiteral("Общо");
-const QStringList kSummaryColumns = {QStringLiteral("диаметър [mm]"),
-                                     QStringLiteral("брой пръти"), QStringLiteral("дължина [m]"),
-                                     QStringLiteral("тегло [kg]")};
+const QStringList kSummaryColumns = {QStringLiteral("диаметър [mm]"), QStringLiteral("брой пръти"),
+                                     QStringLiteral("дължина [m]"), QStringLiteral("тегло [kg]")};
 
 const QColor kInk(0, 0, 0);
 const QColor kRuleColour(110, 110, 110);
@@ -48,11 +53,96 @@ QFont DocumentFont(double points, bool bold = false) {
   return font;
 }
 
-// One text style: its font and metrics on the device.
+// The texts of a page in one font, set from the font's own glyphs and advances and
+// drawn as one glyph run: a page holds hundreds of short cell texts, and shaping and
+// emitting each on its own costs more than the rest of the page. A text with a character
+// the font lacks, a surrogate pair or a combining mark needs real shaping (and font
+// fallback), and is left to the caller.
+class GlyphBatch {
+ public:
+  GlyphBatch(const QFont& font, QPaintDevice& device)
+      : raw_(QRawFont::fromFont(QFont(font, &device))) {}
+
+  // Lays `text` out at the origin; returns its advance, or a negative value when the text
+  // needs shaping. The layout waits for place() or is dropped by the next measure().
+  double measure(const QString& text) {
+    pending_.clear();
+    double x = 0;
+    for (const QChar c : text) {
+      const Glyph glyph = glyphOf(c);
+      if (glyph.index == 0) {
+        pending_.clear();
+        return -1;
+      }
+      pending_.push_back({glyph.index, x});
+      x += glyph.advance;
+    }
+    return x;
+  }
+
+  // Places the last measured text with its baseline starting at `origin`.
+  void place(QPointF origin) {
+    for (const auto& [index, x] : pending_) {
+      indexes_.push_back(index);
+      positions_.push_back(QPointF(origin.x() + x, origin.y()));
+    }
+    pending_.clear();
+  }
+
+  void flush(QPainter& painter) {
+    if (indexes_.isEmpty() || !raw_.isValid()) {
+      return;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(indexes_);
+    run.setPositions(positions_);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    indexes_.clear();
+    positions_.clear();
+  }
+
+ private:
+  struct Glyph {
+    quint32 index = 0;  // 0: the font has no glyph of its own for it
+    double advance = 0;
+  };
+
+  Glyph glyphOf(QChar c) {
+    const auto known = glyphs_.constFind(c.unicode());
+    if (known != glyphs_.constEnd()) {
+      return *known;
+    }
+    Glyph glyph;
+    if (raw_.isValid() && !c.isSurrogate() && !c.isMark()) {
+      quint32 index = 0;
+      int count = 1;
+      if (raw_.glyphIndexesForChars(&c, 1, &index, &count) && count == 1 && index != 0) {
+        QPointF advance;
+        raw_.advancesForGlyphIndexes(&index, &advance, 1);
+        glyph = {index, advance.x()};
+      }
+    }
+    glyphs_.insert(c.unicode(), glyph);
+    return glyph;
+  }
+
+  QRawFont raw_;
+  QHash<char16_t, Glyph> glyphs_;
+  std::vector<std::pair<quint32, double>> pending_;
+  QList<quint32> indexes_;
+  QList<QPointF> positions_;
+};
+
+// One text style: its font, metrics and colour on the device, and the page's texts in it
+// waiting to be drawn.
 struct TextStyle {
   QFont font;
   QFontMetricsF metrics;
-  TextStyle(const QFont& f, QPaintDevice& device) : font(f), metrics(f, &device) {}
+  QColor colour;
+  mutable GlyphBatch glyphs;
+  TextStyle(const QFont& f, QPaintDevice& device, QColor c = kInk)
+      : font(f), metrics(f, &device), colour(c), glyphs(f, device) {}
 };
 
 // Everything in device pixels of the page's paint rectangle (inside the margins).
@@ -63,11 +153,11 @@ class PageLayout {
         height(device.height()),
         dotsPerMillimetre(device.logicalDpiY() / 25.4),
         title(DocumentFont(13, true), device),
-        date(DocumentFont(9.5), device),
+        date(DocumentFont(9.5), device, kQuietInk),
         body(DocumentFont(9), device),
         bold(DocumentFont(9, true), device),
         heading(DocumentFont(11, true), device),
-        small(DocumentFont(8), device),
+        small(DocumentFont(8), device, kQuietInk),
         columns(std::max(columnCount, 1)) {
     rowHeight = std::ceil(body.metrics.height() * 1.55);
     titleBaseline = title.metrics.ascent();
@@ -116,6 +206,7 @@ class PageLayout {
 enum class Align { Left, Centre, Right };
 
 // One line of text inside [left, left + width), cut with an ellipsis when it does not fit.
+// Goes into the style's glyph batch when it can, else is drawn at once with full shaping.
 void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, double left,
                 double width, double baseline, Align align, double padding) {
   if (text.isEmpty()) {
@@ -123,10 +214,15 @@ void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, 
   }
   const double room = std::max(0.0, width - 2 * padding);
   QString shown = text;
-  double advance = style.metrics.horizontalAdvance(shown);
+  double advance = style.glyphs.measure(text);
+  bool batched = advance >= 0;
+  if (!batched) {
+    advance = style.metrics.horizontalAdvance(shown);
+  }
   if (advance > room) {
     shown = style.metrics.elidedText(text, Qt::ElideRight, room);
     advance = style.metrics.horizontalAdvance(shown);
+    batched = false;
   }
   double x = left + padding;
   if (align == Align::Centre) {
@@ -134,7 +230,13 @@ void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, 
   } else if (align == Align::Right) {
     x = left + width - padding - advance;
   }
-  painter.drawText(QPointF(x, baseline), shown);
+  if (batched) {
+    style.glyphs.place(QPointF(x, baseline));
+  } else {
+    painter.setFont(style.font);
+    painter.setPen(style.colour);
+    painter.drawText(QPointF(x, baseline), shown);
+  }
 }
 
 // A page's share of the document: the plan's rows and summary lines, and whether the notes
@@ -175,8 +277,7 @@ std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleR
   }
   const report::PagePlan& last = pages.back().plan;
   const bool scheduleShown = last.rowCount > 0 || last.totals;
-  double used =
-      scheduleShown ? layout.rowHeight * (1 + last.rowCount + (last.totals ? 1 : 0)) : 0;
+  double used = scheduleShown ? layout.rowHeight * (1 + last.rowCount + (last.totals ? 1 : 0)) : 0;
   const auto newPage = [&](int nextLine) {
     pages.push_back(Page{report::PagePlan{.firstRow = rowCount,
                                           .rowCount = 0,
@@ -253,24 +354,26 @@ class PagePainter {
     if (page.notes) {
       paintNotes(y);
     }
-    painter_.setPen(kQuietInk);
-    painter_.setFont(layout_.small.font);
-    DrawFitted(painter_, layout_.small, QString::fromStdString(report::PageNumberText(number, pageCount)),
-               0, layout_.width, layout_.footerBaseline, Align::Centre, 0);
+    DrawFitted(painter_, layout_.small,
+               QString::fromStdString(report::PageNumberText(number, pageCount)), 0, layout_.width,
+               layout_.footerBaseline, Align::Centre, 0);
+    for (const TextStyle* style : {&layout_.title, &layout_.date, &layout_.body, &layout_.bold,
+                                   &layout_.heading, &layout_.small}) {
+      painter_.setPen(style->colour);
+      style->glyphs.flush(painter_);
+    }
   }
 
  private:
   void paintTop() {
-    const QString date = heading_.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" г.");
+    const QString date =
+        heading_.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" г.");
     const double dateWidth = layout_.date.metrics.horizontalAdvance(date);
-    painter_.setPen(kInk);
-    painter_.setFont(layout_.title.font);
     DrawFitted(painter_, layout_.title, heading_.title, 0,
                layout_.width - dateWidth - layout_.millimetres(5), layout_.titleBaseline,
                Align::Left, 0);
-    painter_.setFont(layout_.date.font);
-    painter_.setPen(kQuietInk);
-    painter_.drawText(QPointF(layout_.width - dateWidth, layout_.titleBaseline), date);
+    DrawFitted(painter_, layout_.date, date, 0, layout_.width, layout_.titleBaseline, Align::Right,
+               0);
     painter_.setPen(strongPen_);
     painter_.drawLine(QPointF(0, layout_.ruleY), QPointF(layout_.width, layout_.ruleY));
   }
@@ -295,28 +398,26 @@ class PagePainter {
       painter_.fillRect(QRectF(0, bottom - rowHeight, layout_.width, rowHeight), kTotalsFill);
     }
 
-    painter_.setPen(kInk);
-    painter_.setFont(layout_.bold.font);
     paintScheduleRow(schedule_.header, top, layout_.bold);
-    painter_.setFont(layout_.body.font);
     for (int i = 0; i < plan.rowCount; ++i) {
       paintScheduleRow(schedule_.rows[static_cast<std::size_t>(plan.firstRow + i)],
                        top + (1 + i) * rowHeight, layout_.body);
     }
     if (plan.totals) {
-      painter_.setFont(layout_.bold.font);
       paintScheduleRow(schedule_.totals, bottom - rowHeight, layout_.bold);
     }
 
     painter_.setPen(rulePen_);
+    lines_.clear();
     for (int i = 0; i <= rows; ++i) {
       const double y = top + i * rowHeight;
-      painter_.drawLine(QPointF(0, y), QPointF(layout_.width, y));
+      lines_.push_back(QLineF(0, y, layout_.width, y));
     }
     for (int col = 0; col <= layout_.columns; ++col) {
       const double x = col * layout_.columnWidth;
-      painter_.drawLine(QPointF(x, top), QPointF(x, bottom));
+      lines_.push_back(QLineF(x, top, x, bottom));
     }
+    painter_.drawLines(lines_);
     painter_.setPen(strongPen_);
     painter_.drawLine(QPointF(0, top + rowHeight), QPointF(layout_.width, top + rowHeight));
     if (plan.totals) {
@@ -325,8 +426,7 @@ class PagePainter {
     return bottom;
   }
 
-  void paintSummaryRow(const QStringList& texts, double top, const TextStyle& style,
-                       bool header) {
+  void paintSummaryRow(const QStringList& texts, double top, const TextStyle& style, bool header) {
     const double baseline = layout_.baselineIn(top, style);
     const double width = layout_.summaryColumnWidth;
     for (int col = 0; col < texts.size(); ++col) {
@@ -362,21 +462,16 @@ class PagePainter {
       painter_.fillRect(QRectF(0, bottom - rowHeight, width, rowHeight), kTotalsFill);
     }
 
-    painter_.setPen(kInk);
-    painter_.setFont(layout_.bold.font);
     paintSummaryRow(kSummaryColumns, top, layout_.bold, true);
-    painter_.setFont(layout_.body.font);
     for (int i = 0; i < plan.summaryLineCount; ++i) {
-      paintSummaryRow(
-          Texts(schedule_.summary[static_cast<std::size_t>(plan.firstSummaryLine + i)]),
-          top + (1 + i) * rowHeight, layout_.body, false);
+      paintSummaryRow(Texts(schedule_.summary[static_cast<std::size_t>(plan.firstSummaryLine + i)]),
+                      top + (1 + i) * rowHeight, layout_.body, false);
     }
     if (plan.grandTotal) {
       QStringList texts = Texts(schedule_.grandTotal);
       if (texts[0].isEmpty()) {
         texts[0] = kGrandTotalLabel;
       }
-      painter_.setFont(layout_.bold.font);
       paintSummaryRow(texts, bottom - rowHeight, layout_.bold, false);
     }
 
@@ -404,7 +499,7 @@ class PagePainter {
     for (const std::string& note : schedule_.notes) {
       const QString text = QString::fromStdString(note);
       const QRectF box = layout_.small.metrics.boundingRect(QRectF(0, 0, layout_.width, 1e9),
-                                                             Qt::TextWordWrap, text);
+                                                            Qt::TextWordWrap, text);
       painter_.drawText(QRectF(0, top, layout_.width, box.height()),
                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
       top += box.height() + layout_.millimetres(1);
@@ -417,6 +512,7 @@ class PagePainter {
   const DocumentHeading& heading_;
   QPen rulePen_;
   QPen strongPen_;
+  QList<QLineF> lines_;
 };
 
 }  // namespace
@@ -460,9 +556,8 @@ bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& sche
   return true;
 }
 
-void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale,
-                       const QString& title, const QString& pdfPath,
-                       const PageProgress& progress) {
+void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale, const QString& title,
+                       const QString& pdfPath, const PageProgress& progress) {
   const report::ScheduleReport schedule = report::BuildScheduleReport(sheet, locale);
   const std::string shownPath = QFileInfo(pdfPath).absoluteFilePath().toStdString();
 

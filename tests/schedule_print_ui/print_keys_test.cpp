@@ -36,7 +36,8 @@ void RecordError(const QString& /*caption*/, const QString& text) {
 
 QString PdfText(const QString& path) {
   QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  process.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), path, QStringLiteral("-")});
   EXPECT_TRUE(process.waitForFinished(60000));
   return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -1,5 +1,7 @@
 // The printed schedule read back with poppler-utils (pdftotext, pdfinfo, pdffonts), an
 // independent reader of the PDF files the program writes.
+#include "sumarm/ui/schedule_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -18,7 +20,6 @@
 #include "report/schedule_report.h"
 #include "sumarm/sheet_compute.h"
 #include "sumarm/specification_sheet.h"
-#include "sumarm/ui/schedule_print.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   process.start(program, arguments);
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
       process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " failed: "
-                  << process.readAllStandardError().toStdString();
+    ADD_FAILURE() << program.toStdString()
+                  << " failed: " << process.readAllStandardError().toStdString();
     return {};
   }
   return QString::fromUtf8(process.readAllStandardOutput());
@@ -59,9 +60,9 @@ bool HasLine(const QString& text, const Texts& cells) {
   for (const std::string& cell : cells) {
     parts << QRegularExpression::escape(QString::fromStdString(cell));
   }
-  const QRegularExpression line(QStringLiteral("^\\s*") + parts.join(QStringLiteral("\\s+")) +
-                                    QStringLiteral("\\s*$"),
-                                QRegularExpression::MultilineOption);
+  const QRegularExpression line(
+      QStringLiteral("^\\s*") + parts.join(QStringLiteral("\\s+")) + QStringLiteral("\\s*$"),
+      QRegularExpression::MultilineOption);
   return line.match(text).hasMatch();
 }
 
@@ -142,14 +143,12 @@ TEST_P(ComputedSchedule, ShowsRowsTotalsAndSummaryAsTheSheetDoes) {
         << text.toStdString();
   }
   EXPECT_EQ(schedule.grandTotal.kilograms, c.totals[0]);
-  EXPECT_TRUE(HasLine(text, {schedule.grandTotal.diameter.empty() ? "Общо"
-                                                                  : schedule.grandTotal.diameter,
-                             schedule.grandTotal.bars, schedule.grandTotal.metres,
-                             schedule.grandTotal.kilograms}))
+  EXPECT_TRUE(HasLine(
+      text, {schedule.grandTotal.diameter.empty() ? "Общо" : schedule.grandTotal.diameter,
+             schedule.grandTotal.bars, schedule.grandTotal.metres, schedule.grandTotal.kilograms}))
       << text.toStdString();
   for (const std::string& note : schedule.notes) {
-    EXPECT_TRUE(text.simplified().contains(QString::fromStdString(note).simplified()))
-        << note;
+    EXPECT_TRUE(text.simplified().contains(QString::fromStdString(note).simplified())) << note;
   }
 }
 
@@ -191,8 +190,8 @@ TEST_F(SchedulePdf, LongScheduleRepeatsHeaderAndNumbersEveryPageAndKeepsEveryRow
     EXPECT_TRUE(text.contains(QStringLiteral("Спецификация"))) << "page " << page;
     const bool hasRows = row.match(text).hasMatch();
     if (hasRows) {
-      EXPECT_TRUE(HasLine(text, {"бр", "диаметър", "дължина", "As", "kg/1m", "общо[m]",
-                                 "общо[kg]"}))
+      EXPECT_TRUE(
+          HasLine(text, {"бр", "диаметър", "дължина", "As", "kg/1m", "общо[m]", "общо[kg]"}))
           << "page " << page;
     }
     for (auto it = row.globalMatch(text); it.hasNext();) {
@@ -218,7 +217,8 @@ TEST_F(SchedulePdf, EmbedsEveryFont) {
   // A title line, a rule, then one line per font whose "emb" column says yes.
   ASSERT_GE(lines.size(), 3);
   for (int i = 2; i < lines.size(); ++i) {
-    EXPECT_TRUE(lines[i].contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s"))))
+    EXPECT_TRUE(
+        lines[i].contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s"))))
         << lines[i].toStdString();
   }
 }
@@ -231,7 +231,8 @@ TEST_F(SchedulePdf, UnwritableFolderIsAPlainError) {
     sumarm::ui::ExportSchedulePdf(NumberedSchedule(2), {U'.', U','}, QStringLiteral("x"), pdf);
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Cannot write the PDF file ") + pdf))
+    EXPECT_TRUE(QString::fromUtf8(error.what())
+                    .startsWith(QStringLiteral("Cannot write the PDF file ") + pdf))
         << error.what();
   }
   EXPECT_FALSE(QFileInfo::exists(pdf));
