@@ -276,3 +276,27 @@ TEST_F(SchedulePdf, CancelLeavesNoFileAndKeepsTheOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts set from the font's glyphs one by one and a text that needs shaping (a combining
+// mark) all reach the page.
+TEST_F(SchedulePdf, PrintsTextsThatNeedShaping) {
+  sumarm::SpecificationSheet specification;
+  specification.writeHeader();
+  grid::CellGrid sheet = specification.grid();
+  const std::vector<std::string> texts = {"Ø12", "12 mm²", "и\xcc\x86 (й)"};
+  sheet.setRowCount(static_cast<int>(texts.size()) + 2);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    sheet.setCell(1, static_cast<int>(i) + 1, texts[i]);
+  }
+  const QString pdf = path(QStringLiteral("shaping.pdf"));
+  sumarm::ui::ExportSchedulePdf(sheet, {U'.', U','}, QStringLiteral("x"), pdf);
+  const QString text = PdfText(pdf).normalized(QString::NormalizationForm_C);
+  for (const std::string& cell : texts) {
+    const QString expected = QString::fromStdString(cell).normalized(QString::NormalizationForm_C);
+    EXPECT_TRUE(text.contains(expected)) << cell << "\n" << text.toStdString();
+  }
+}
+
+}  // namespace
