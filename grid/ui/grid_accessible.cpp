@@ -4,13 +4,14 @@
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 #include "grid/ui/grid_widget.h"
 
 namespace grid::ui {
 namespace {
 
-// Above this many cells a change is told as a whole-table change only, not cell by cell.
+// A change that touches more cells a screen reader has met is told as a table change only.
 constexpr int kMostCellsAnnouncedOneByOne = 64;
 
 long long Key(int col, int row) {
@@ -348,6 +349,9 @@ QAccessibleInterface* AccessibleCells::cell(int col, int row) {
     }
     ids_.erase(found);
   }
+  if (ids_.empty()) {
+    shape_ = shapeNow();
+  }
   auto* made = new GridCell(grid_, col, row);
   ids_.emplace(key, QAccessible::registerAccessibleInterface(made));
   return made;
@@ -360,79 +364,88 @@ void AccessibleCells::invalidate() {
   ids_.clear();
 }
 
+AccessibleCells::Shape AccessibleCells::shapeNow() const {
+  const CellGrid& model = grid_->model();
+  return {model.colCount(), model.rowCount(), model.fixedCols(), model.fixedRows()};
+}
+
 void AccessibleCells::announceChange(const GridChange& change) {
   using ModelChange = QAccessibleTableModelChangeEvent;
   const CellGrid& model = grid_->model();
-  switch (change.kind) {
-    case GridChange::Kind::RowsInserted:
-    case GridChange::Kind::RowsRemoved:
-    case GridChange::Kind::Layout: {
-      invalidate();
-      if (!QAccessible::isActive()) {
-        return;
-      }
-      ModelChange event(grid_, change.kind == GridChange::Kind::RowsInserted ? ModelChange::RowsInserted
-                               : change.kind == GridChange::Kind::RowsRemoved
-                                   ? ModelChange::RowsRemoved
-                                   : ModelChange::ModelReset);
-      if (change.kind != GridChange::Kind::Layout) {
-        event.setFirstRow(change.first - model.fixedRows());
-        event.setLastRow(change.first + change.count - 1 - model.fixedRows());
-        event.setFirstColumn(0);
-        event.setLastColumn(model.colCount() - model.fixedCols() - 1);
-      }
-      QAccessible::updateAccessibility(&event);
-      return;
-    }
-    case GridChange::Kind::Current:
-      return;
-    case GridChange::Kind::Cells:
-      break;
+  // A layout change that keeps the counts (banding, sizes, a batch of writes) leaves every
+  // cell where it was: the cells met stay, and are told if their texts changed.
+  const bool reshaped = change.kind == GridChange::Kind::RowsInserted ||
+                        change.kind == GridChange::Kind::RowsRemoved ||
+                        (change.kind == GridChange::Kind::Layout && shapeNow() != shape_);
+  if (reshaped) {
+    invalidate();
   }
-  if (!QAccessible::isActive()) {
+  if (change.kind == GridChange::Kind::Current || !QAccessible::isActive()) {
     return;
   }
-  const CellRange range = change.range;
+  if (reshaped) {
+    ModelChange event(grid_, change.kind == GridChange::Kind::RowsInserted ? ModelChange::RowsInserted
+                             : change.kind == GridChange::Kind::RowsRemoved
+                                 ? ModelChange::RowsRemoved
+                                 : ModelChange::ModelReset);
+    if (change.kind != GridChange::Kind::Layout) {
+      event.setFirstRow(change.first - model.fixedRows());
+      event.setLastRow(change.first + change.count - 1 - model.fixedRows());
+      event.setFirstColumn(0);
+      event.setLastColumn(model.colCount() - model.fixedCols() - 1);
+    }
+    QAccessible::updateAccessibility(&event);
+    return;
+  }
+  const CellRange range = change.kind == GridChange::Kind::Cells
+                              ? change.range
+                              : CellRange{0, 0, model.colCount() - 1, model.rowCount() - 1};
   ModelChange data(grid_, ModelChange::DataChanged);
-  data.setFirstRow(range.top - model.fixedRows());
+  data.setFirstRow(std::max(0, range.top - model.fixedRows()));
   data.setLastRow(range.bottom - model.fixedRows());
-  data.setFirstColumn(range.left - model.fixedCols());
+  data.setFirstColumn(std::max(0, range.left - model.fixedCols()));
   data.setLastColumn(range.right - model.fixedCols());
   QAccessible::updateAccessibility(&data);
-  if ((range.right - range.left + 1) * (range.bottom - range.top + 1) >
-      kMostCellsAnnouncedOneByOne) {
+
+  // The cells a screen reader has met, and the current cell of an editing grid, which an
+  // edit has just written.
+  std::vector<CellPos> cells;
+  for (const auto& [key, id] : ids_) {
+    const CellPos cell{static_cast<int>(key & 0xffffffff), static_cast<int>(key >> 32)};
+    if (range.contains(cell)) {
+      cells.push_back(cell);
+    }
+  }
+  const CellPos current = model.current();
+  const bool edited = grid_->editing() == Editing::InPlace && range.contains(current) &&
+                      ids_.count(Key(current.col, current.row)) == 0;
+  if (edited) {
+    cells.push_back(current);
+  }
+  if (cells.size() > static_cast<std::size_t>(kMostCellsAnnouncedOneByOne)) {
     return;
   }
-  // Cells a screen reader has met, and the current cell, which an edit has just written.
-  const CellPos current = model.current();
-  for (int row = range.top; row <= range.bottom; ++row) {
-    for (int col = range.left; col <= range.right; ++col) {
-      const bool known = ids_.count(Key(col, row)) > 0;
-      const bool edited = grid_->editing() == Editing::InPlace && CellPos{col, row} == current;
-      if (!known && !edited) {
-        continue;
-      }
-      auto* seen = static_cast<GridCell*>(cell(col, row));
-      if (seen == nullptr) {
-        continue;
-      }
-      GridCell::Texts now = seen->texts();
-      // A cell made just now remembers today's texts; the edit that wrote it still needs
-      // telling.
-      const bool fresh = !known;
-      if (fresh || now.name != seen->remembered().name) {
-        SendChildEvent(grid_, QAccessible::NameChanged, col, row);
-      }
-      if (!fresh && now.description != seen->remembered().description) {
-        SendChildEvent(grid_, QAccessible::DescriptionChanged, col, row);
-      }
-      seen->remembered() = std::move(now);
+  for (const CellPos& at : cells) {
+    auto* seen = static_cast<GridCell*>(cell(at.col, at.row));
+    if (seen == nullptr) {
+      continue;
     }
+    GridCell::Texts now = seen->texts();
+    // A cell made just now remembers today's texts; the edit that wrote it still needs
+    // telling.
+    const bool fresh = edited && at == current;
+    if (fresh || now.name != seen->remembered().name) {
+      SendChildEvent(grid_, QAccessible::NameChanged, at.col, at.row);
+    }
+    if (!fresh && now.description != seen->remembered().description) {
+      SendChildEvent(grid_, QAccessible::DescriptionChanged, at.col, at.row);
+    }
+    seen->remembered() = std::move(now);
   }
 }
 
 void AccessibleCells::announceFocus() {
-  if (!QAccessible::isActive() || !grid_->hasFocus()) {
+  if (!grid_->hasFocus() || !QAccessible::isActive()) {
     return;
   }
   const CellPos current = grid_->model().current();

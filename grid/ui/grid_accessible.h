@@ -37,15 +37,26 @@ class AccessibleCells {
   // Drops every interface handed out: their positions no longer mean the same cells.
   void invalidate();
 
-  // Tells screen readers what a model change did (only while accessibility is active):
-  // rows inserted or removed and layout changes as table model changes, new texts of cells a
-  // screen reader has seen as name changes, new marks as description changes.
+  // Tells screen readers what a model change did (only while accessibility is active): rows
+  // inserted or removed and layout changes as table model changes, new texts of cells a
+  // screen reader has met as name changes, new marks as description changes.
   void announceChange(const GridChange& change);
   // The current cell now has the keyboard focus (moved, or the grid was focused).
   void announceFocus();
 
  private:
+  // Counts that, when they change, move cells to other positions.
+  struct Shape {
+    int cols = 0;
+    int rows = 0;
+    int fixedCols = 0;
+    int fixedRows = 0;
+    friend bool operator==(const Shape&, const Shape&) = default;
+  };
+  Shape shapeNow() const;
+
   GridWidget* grid_;
+  Shape shape_;
   std::unordered_map<long long, QAccessible::Id> ids_;
 };
 

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The real program read by a screen reader's means: on a virtual X display, inside a private
-# D-Bus session with the accessibility bus, accessibility_walk.py walks the program's
-# accessible tree over AT-SPI and follows its focus events while xdotool types arrow keys.
-# Exits 77 (skipped) when Xvfb, xdotool, dbus-run-session, the AT-SPI bus launcher or
-# Debian's python3-pyatspi is missing.
+# Runs a command where screen readers work: on a virtual X display, inside a private D-Bus
+# session with the accessibility bus, Qt programs on xcb with their AT-SPI bridge on.
+#   accessibility.sh <command> [arguments]
+# With the program itself as the only argument, accessibility_walk.py reads it over AT-SPI.
+# Exits 77 (skipped) when Xvfb, xdotool, dbus-run-session, the AT-SPI bus launcher or (for
+# the walk) Debian's python3-pyatspi is missing.
 set -uo pipefail
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
+command=("$@")
+if [[ $# -eq 1 && $(basename "$1") == tessarolite* ]]; then
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is missing"; exit 77; }
+  command=(/usr/bin/python3 "$here/accessibility_walk.py" "$1")
+fi
 for tool in Xvfb xdotool dbus-run-session; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -15,7 +20,6 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
   [[ -x $candidate ]] && launcher=$candidate && break
 done
 [[ -n $launcher ]] || { echo "skipped: at-spi2-core is missing"; exit 77; }
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is missing"; exit 77; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -60,16 +64,17 @@ for _ in \$(seq 100); do
 done
 dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
   string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null 2>&1
-timeout -k 5 150 /usr/bin/python3 "$here/accessibility_walk.py" "$program" "$work/program.log"
+timeout -k 5 150 "\$@"
 EOF
 chmod +x "$work/session.sh"
-export CI=${CI:-} QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-dbus-run-session -- "$work/session.sh" >"$work/walk.log" 2>&1 </dev/null
+export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+dbus-run-session -- "$work/session.sh" "${command[@]}" >"$work/walk.log" 2>&1 </dev/null
 status=$?
 cat "$work/walk.log"
 if ((status == 124)); then
-  echo "FAILED: the walk did not finish within 150 s"
+  echo "FAILED: ${command[*]} did not finish within 150 s"
 fi
+((status == 77)) && exit 77
 if ((status)); then
   [[ -s $work/bus.log ]] && { echo "accessibility bus:"; cat "$work/bus.log"; }
   exit 1

@@ -9,15 +9,21 @@ Prints what it checks; exits 1 on any failure, with the reason.
 """
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
-import pyatspi
-from gi.repository import GLib
+try:
+    import pyatspi
+    from gi.repository import GLib
+except ImportError as missing:
+    print(f"skipped: {missing}")
+    sys.exit(77)
 
 PROGRAM = sys.argv[1]
-LOG = sys.argv[2]
+LOG = os.path.join(tempfile.mkdtemp(prefix="tessaro-a11y-"), "program.log")
 MAIN_TITLE = "Tessaro Lite v.6.0"
 SPEC_TITLE = "Спецификация"
 
@@ -141,13 +147,14 @@ def finish(status):
     if failures or status:
         with open(LOG, encoding="utf-8", errors="replace") as log:
             print("program output:\n" + log.read())
+    shutil.rmtree(os.path.dirname(LOG), ignore_errors=True)
     sys.exit(1 if failures else status)
 
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-           QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8")
+           QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8")
 with open(LOG, "w") as log:
     program = subprocess.Popen([PROGRAM], env=env, stdout=log, stderr=subprocess.STDOUT)
 
