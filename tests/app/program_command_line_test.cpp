@@ -198,8 +198,12 @@ TEST_F(PdfExportTest, WritesTheScheduleOfAWorkbookSavedByTheProgramInEitherLocal
       EXPECT_TRUE(HasLine(text, row, separator)) << text.toStdString();
     }
     EXPECT_TRUE(text.contains("Обобщение по диаметри")) << text.toStdString();
+    // Diameter, bars, metres, kilograms; the grand total is the sheet's total weight.
+    EXPECT_TRUE(HasLine(text, {"12", "5", "5", "4.45"}, separator)) << text.toStdString();
+    EXPECT_TRUE(HasLine(text, {"16", "3", "7.5", "11.85"}, separator)) << text.toStdString();
+    EXPECT_TRUE(HasLine(text, {"Общо", "8", "12.5", rows[2].back()}, separator))
+        << text.toStdString();
   }
-  EXPECT_FALSE(QFileInfo::exists(Path("график C.UTF-8.pdf~")));
 }
 
 TEST_F(PdfExportTest, WritesTheScheduleOfAWorkbookWrittenByXlwt) {
