@@ -268,7 +268,7 @@ TEST_F(SheetActionsTest, EveryWayRunsTheButtonsCommand) {
 }
 
 TEST_F(SheetActionsTest, ContextMenuListsEveryCommandWithItsKeys) {
-  const auto menuItems = [this] {
+  const auto menuItems = [] {
     std::vector<std::string> items;
     for (const QAction* item : OpenMenu()->actions()) {
       items.push_back(item->isSeparator() ? "--"
