@@ -32,7 +32,7 @@ class PageProgressDialog {
       : dialog_(label, QStringLiteral("Отказ"), 0, 1, parent) {
     dialog_.setWindowTitle(QStringLiteral("Спецификация"));
     dialog_.setWindowModality(Qt::WindowModal);
-    dialog_.setMinimumDuration(400);
+    dialog_.setMinimumDuration(250);
     dialog_.setAutoReset(false);
     dialog_.setValue(0);
   }
@@ -96,8 +96,8 @@ void TSumarm_Form::printSchedule() {
   preview.setObjectName(QStringLiteral("PrintPreview"));
   preview.setWindowTitle(heading.title);
   platform::Bind(&preview, &QPrintPreviewDialog::paintRequested, this,
-                 [this, &schedule, &heading](QPrinter* target) {
-                   PageProgressDialog progress(this, QStringLiteral("Подготовка за печат…"));
+                 [&preview, &schedule, &heading](QPrinter* target) {
+                   PageProgressDialog progress(&preview, QStringLiteral("Подготовка за печат…"));
                    sumarm::ui::PaintSchedule(*target, schedule, heading, progress.callback());
                  });
   preview.exec();

@@ -11,6 +11,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +182,50 @@ TEST_F(PrintKeys, ExportToAnUnwritablePlaceIsShownAsAnError) {
   ASSERT_EQ(ShownErrors().size(), 1U);
   EXPECT_TRUE(ShownErrors()[0].startsWith(QStringLiteral("Cannot write the PDF file ")))
       << ShownErrors()[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A long sheet's export shows a progress dialog; its Cancel stops the export and leaves no
+// file.
+TEST_F(PrintKeys, CancelInTheProgressDialogStopsALongExport) {
+  grid::CellGrid& sheet = form_.sheet();
+  constexpr int kRows = 65535;
+  sheet.setRowCount(kRows);
+  for (int row = 1; row < kRows - 1; ++row) {
+    sheet.setCell(0, row, "5");
+    sheet.setCell(1, row, "12");
+    sheet.setCell(2, row, "350");
+    sheet.setCell(4, row, "0,89");
+  }
+  ShowActive();
+  const QString pdf = folder_.filePath(QStringLiteral("long.pdf"));
+  answers_ = {pdf};
+  bool cancelled = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (progress == nullptr || !progress->isVisible() || cancelled) {
+      return;
+    }
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Отказ"));
+    EXPECT_LT(progress->value(), progress->maximum());
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+    cancelled = true;
+  });
+  poll.start();
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  poll.stop();
+
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+  EXPECT_TRUE(ShownErrors().empty());
 }
 
 }  // namespace
