@@ -85,10 +85,10 @@ void TSumarm_Form::printSchedule() {
       report::BuildScheduleReport(specification_.grid(), SheetNumberLocale());
   const sumarm::ui::DocumentHeading heading{documentTitle(), QDate::currentDate()};
 
-  // A4 until the engineer picks another paper in the preview; printing then uses the
-  // printer's paper and margins.
+  // The default printer's paper (A4 or Letter by the locale when there is no printer), which
+  // the preview's page setup can change.
   QPrinter printer(QPrinter::HighResolution);
-  sumarm::ui::SetDocumentPageLayout(printer);
+  sumarm::ui::SetDocumentMargins(printer);
   printer.setDocName(heading.title);
   printer.setCreator(QStringLiteral("Tessaro Lite"));
 

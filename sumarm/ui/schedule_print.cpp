@@ -529,6 +529,13 @@ void SetDocumentPageLayout(QPagedPaintDevice& device) {
       QPageLayout::Millimeter));
 }
 
+void SetDocumentMargins(QPagedPaintDevice& device) {
+  device.setPageOrientation(QPageLayout::Portrait);
+  device.setPageMargins(
+      QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+      QPageLayout::Millimeter);
+}
+
 bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& schedule,
                    const DocumentHeading& heading, const PageProgress& progress) {
   QPainter painter;

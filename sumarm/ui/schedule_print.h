@@ -32,6 +32,8 @@ QString ScheduleTitle(const QString& workbookPath);
 
 // A4 portrait with office margins, for a device that has no paper of the user's choosing.
 void SetDocumentPageLayout(QPagedPaintDevice& device);
+// Portrait with office margins on the paper the device already has (a printer's own).
+void SetDocumentMargins(QPagedPaintDevice& device);
 
 // Paints the whole document onto `device` page by page, starting on its current page, in its
 // page layout (the paper and margins a printer was given). Memory use does not grow with the
@@ -45,8 +47,7 @@ bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& sche
 // replaced only when the new one is whole. When `progress` returns false the export stops
 // and no file is left. Throws std::runtime_error with a plain message when the file cannot
 // be written. Needs a QGuiApplication (the offscreen platform will do).
-void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale,
-                       const QString& title, const QString& pdfPath,
-                       const PageProgress& progress = {});
+void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale, const QString& title,
+                       const QString& pdfPath, const PageProgress& progress = {});
 
 }  // namespace sumarm::ui

@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -108,6 +111,7 @@ TEST_F(PrintKeys, CtrlPShowsThePreviewOfTheSchedule) {
   ShowActive();
   QString title;
   int pages = -1;
+  QPageLayout layout;
   int waited = 0;
   // The preview is modal: look at it from the event loop it runs, then close it.
   QTimer poll;
@@ -126,6 +130,7 @@ TEST_F(PrintKeys, CtrlPShowsThePreviewOfTheSchedule) {
     }
     title = preview->windowTitle();
     pages = view->pageCount();
+    layout = preview->printer()->pageLayout();
     poll.stop();
     preview->reject();
   });
@@ -135,6 +140,9 @@ TEST_F(PrintKeys, CtrlPShowsThePreviewOfTheSchedule) {
 
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(title, QStringLiteral("Спецификация"));
+  // The printer's paper, upright, with office margins.
+  EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+  EXPECT_EQ(layout.margins(QPageLayout::Millimeter), QMarginsF(20, 20, 20, 20));
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
   // The window gained no control: the commands are actions of the window.
   QStringList names;
