@@ -135,9 +135,6 @@ QAction* SheetActions::makeCommand(const QString& text, const QList<QKeySequence
 
 void SheetActions::addGroup(const QList<QAction*>& actions, MenuPlace place) {
   form_.addActions(actions);
-  for (QAction* action : actions) {
-    action->installEventFilter(this);  // to end a cell edit before any shortcut's command
-  }
   if (place == MenuPlace::Bottom || menu_->isEmpty()) {
     if (!menu_->isEmpty()) {
       menu_->addSeparator();
@@ -185,11 +182,6 @@ void SheetActions::openMenuAtCurrentCell() {
 }
 
 bool SheetActions::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Shortcut) {
-    // Commands added by others, too, see the sheet with the edit's text in it.
-    platform::Guard([this] { form_.StringGrid1->commitEdit(); });
-    return false;
-  }
   if (event->type() != QEvent::ContextMenu) {
     return false;
   }

@@ -35,8 +35,8 @@ class SheetActions : public QObject {
 
   // Adds a group of actions to the context menu, set off from the others by a separator, at
   // its top or its bottom, and makes their shortcuts work in the window (each in its own
-  // shortcut context, which makeCommand sets to the whole window). A shortcut of any of them
-  // ends an open cell edit first, keeping its text.
+  // shortcut context, which makeCommand sets to the whole window). Actions made elsewhere
+  // decide themselves what an open cell edit means to them (undo acts on the edit's text).
   void addGroup(const QList<QAction*>& actions, MenuPlace place = MenuPlace::Bottom);
 
   // Adds " (keys)" to a button's tooltip, or gives it "caption (keys)".

@@ -534,37 +534,27 @@ TEST_F(SheetActionsTest, RowCommandsByKeysKeepTheCurrentCellInView) {
 TEST_F(SheetActionsTest, GroupsAddedToTheMenuAndTheWindow) {
   NewWindow();
   SheetActions& actions = *form_->sheetActions;
-  int undone = 0;
-  QAction* undo = actions.makeCommand(
-      QStringLiteral("Отмени"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [&undone] { ++undone; });
-  QAction* print =
-      actions.makeCommand(QStringLiteral("Печат…"), {QKeySequence(Qt::CTRL | Qt::Key_P)}, [] {});
-  actions.addGroup({undo}, sumarm::ui::MenuPlace::Top);
-  actions.addGroup({print});
+  std::vector<std::string> seen;  // cell (0, 1) whenever the first command runs
+  QAction* first =
+      actions.makeCommand(QStringLiteral("Първа"), {QKeySequence(Qt::CTRL | Qt::Key_J)},
+                          [&] { seen.push_back(form_->sheet().cell(0, 1)); });
+  QAction* last = actions.makeCommand(QStringLiteral("Последна…"),
+                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)}, [] {});
+  actions.addGroup({first}, sumarm::ui::MenuPlace::Top);
+  actions.addGroup({last});
   const QList<QAction*> items = actions.menu()->actions();
-  EXPECT_EQ(items.constFirst(), undo);
+  EXPECT_EQ(items.constFirst(), first);
   EXPECT_TRUE(items.at(1)->isSeparator());
   EXPECT_EQ(items.at(2), actions.copy);
   EXPECT_TRUE(items.at(items.size() - 2)->isSeparator());
-  EXPECT_EQ(items.constLast(), print);
+  EXPECT_EQ(items.constLast(), last);
 
-  // An action made elsewhere finds an open edit's text in the sheet.
-  auto* other = new QAction(QStringLiteral("Друго"), form_.get());
-  other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-  std::string seen;
-  QObject::connect(other, &QAction::triggered, [&] { seen = form_->sheet().cell(0, 1); });
-  actions.addGroup({other});
   ClickCell(0, 1);
-  Type(QStringLiteral("7"));
   Press(Qt::CTRL | Qt::Key_J);
-  EXPECT_EQ(seen, "7");
-  EXPECT_FALSE(form_->StringGrid1->isEditing());
-
-  Press(Qt::CTRL | Qt::Key_Z);
-  EXPECT_EQ(undone, 1);
   Type(QStringLiteral("12"));
-  Press(Qt::CTRL | Qt::Key_Z);
-  EXPECT_EQ(undone, 1) << "in a cell edit Ctrl+Z undoes typing";
+  Press(Qt::CTRL | Qt::Key_J);
+  EXPECT_EQ(seen, (std::vector<std::string>{"5", "12"})) << "a cell edit ends before it runs";
+  EXPECT_FALSE(form_->StringGrid1->isEditing());
 }
 
 }  // namespace
