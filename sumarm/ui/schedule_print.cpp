@@ -80,11 +80,15 @@ class GlyphBatch {
     return x;
   }
 
-  // Places the last measured text with its baseline starting at `origin`.
+  // Places the last measured text with its baseline starting at `origin`. Positions are
+  // whole device pixels (a printer's or the PDF's 1/1200 inch, too fine to see): a PDF
+  // writes every glyph's move as a number, and whole ones are a third of the page's bytes
+  // shorter.
   void place(QPointF origin) {
+    const double baseline = std::round(origin.y());
     for (const auto& [index, x] : pending_) {
       indexes_.push_back(index);
-      positions_.push_back(QPointF(origin.x() + x, origin.y()));
+      positions_.push_back(QPointF(std::round(origin.x() + x), baseline));
     }
     pending_.clear();
   }
