@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -445,11 +446,11 @@ TEST_F(SheetActionsTest, TooltipsShowTheShortcuts) {
   }
 }
 
-// No shortcut of the window is a key the sheet moves or selects with, nor one a cell edit
-// edits or moves with (except Ctrl+Delete, which the edit keeps for itself).
-TEST_F(SheetActionsTest, NoShortcutTakesAKeyTheSheetOrItsEditUses) {
+// No shortcut of the window takes a key the sheet moves or selects with; one on a key a cell
+// edit edits with (Ctrl+Delete, the undo keys) stays with an open edit and runs nothing there.
+TEST_F(SheetActionsTest, ShortcutsLeaveTheSheetAndItsEditTheirKeys) {
   NewWindow();
-  QList<QKeySequence> taken;
+  QList<QKeySequence> editingKeys;
   for (const QKeySequence::StandardKey key : {
            QKeySequence::Undo,
            QKeySequence::Redo,
@@ -467,42 +468,54 @@ TEST_F(SheetActionsTest, NoShortcutTakesAKeyTheSheetOrItsEditUses) {
            QKeySequence::MoveToPreviousWord,
            QKeySequence::MoveToStartOfLine,
            QKeySequence::MoveToEndOfLine,
-           QKeySequence::MoveToStartOfDocument,
-           QKeySequence::MoveToEndOfDocument,
            QKeySequence::SelectNextWord,
            QKeySequence::SelectPreviousWord,
            QKeySequence::SelectStartOfLine,
            QKeySequence::SelectEndOfLine,
-           QKeySequence::SelectStartOfDocument,
-           QKeySequence::SelectEndOfDocument,
        }) {
-    taken += QKeySequence::keyBindings(key);
+    editingKeys += QKeySequence::keyBindings(key);
   }
+  QList<QKeySequence> sheetKeys;
   for (const Qt::Key key :
        {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
         Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return,
-        Qt::Key_Enter, Qt::Key_F2, Qt::Key_Escape}) {
+        Qt::Key_Enter, Qt::Key_F2, Qt::Key_Escape, Qt::Key_Space}) {
     for (const Qt::KeyboardModifiers modifiers :
          {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
           Qt::KeyboardModifiers(Qt::ControlModifier),
           Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
-      taken.append(QKeySequence(QKeyCombination(modifiers, key)));
+      sheetKeys.append(QKeySequence(QKeyCombination(modifiers, key)));
     }
   }
+
   const SheetActions& actions = *form_->sheetActions;
-  int checked = 0;
-  for (const QAction* action : form_->actions()) {
+  std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> runs;
+  QList<QKeySequence> sharedWithTheEdit;
+  for (QAction* action : form_->actions()) {
     if (action == actions.copy || action == actions.paste) {
       continue;  // the sheet's and the edit's own keys, shown in the menu
     }
+    runs.emplace_back(action->text(), std::make_unique<QSignalSpy>(action, &QAction::triggered));
     for (const QKeySequence& key : action->shortcuts()) {
-      ++checked;
-      if (key != QKeySequence(Qt::CTRL | Qt::Key_Delete)) {
-        EXPECT_FALSE(taken.contains(key)) << key.toString().toStdString();
+      EXPECT_FALSE(sheetKeys.contains(key)) << key.toString().toStdString();
+      if (editingKeys.contains(key)) {
+        sharedWithTheEdit.append(key);
       }
     }
   }
-  EXPECT_GE(checked, 14);
+  EXPECT_TRUE(sharedWithTheEdit.contains(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
+
+  ClickCell(0, 1);
+  Type(QStringLiteral("ab cd"));
+  Press(QKeyCombination(Qt::Key_Home));
+  for (const QKeySequence& key : sharedWithTheEdit) {
+    SCOPED_TRACE(key.toString().toStdString());
+    Press(key[0]);
+    EXPECT_TRUE(form_->StringGrid1->isEditing());
+  }
+  for (const auto& [text, spy] : runs) {
+    EXPECT_EQ(spy->count(), 0) << text.toStdString();
+  }
 }
 
 TEST_F(SheetActionsTest, RowCommandsByKeysKeepTheCurrentCellInView) {
