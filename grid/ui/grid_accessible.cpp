@@ -408,12 +408,25 @@ void AccessibleCells::announceChange(const GridChange& change) {
   QAccessible::updateAccessibility(&data);
 
   // The cells a screen reader has met, and the current cell of an editing grid, which an
-  // edit has just written.
+  // edit has just written. A small range is looked up cell by cell: a reader may have met a
+  // great many cells.
   std::vector<CellPos> cells;
-  for (const auto& [key, id] : ids_) {
-    const CellPos cell{static_cast<int>(key & 0xffffffff), static_cast<int>(key >> 32)};
-    if (range.contains(cell)) {
-      cells.push_back(cell);
+  const long long rangeCells =
+      static_cast<long long>(range.right - range.left + 1) * (range.bottom - range.top + 1);
+  if (rangeCells <= kMostCellsAnnouncedOneByOne) {
+    for (int row = range.top; row <= range.bottom; ++row) {
+      for (int col = range.left; col <= range.right; ++col) {
+        if (ids_.count(Key(col, row)) > 0) {
+          cells.push_back({col, row});
+        }
+      }
+    }
+  } else {
+    for (const auto& [key, id] : ids_) {
+      const CellPos cell{static_cast<int>(key & 0xffffffff), static_cast<int>(key >> 32)};
+      if (range.contains(cell)) {
+        cells.push_back(cell);
+      }
     }
   }
   const CellPos current = model.current();
