@@ -2,8 +2,8 @@
 # The specification sheet's context menu in the real program under X11 and a window manager:
 # the Menu key (which X11 also turns into a context-menu request of its own), Shift+F10 and a
 # right click each open exactly one menu; in a cell edit the Menu key opens the edit's own,
-# smaller menu; an item chosen with the arrow keys and Enter runs its command (Arrange, whose
-# effect shows in the windows' places).
+# smaller menu; an item chosen with the arrow keys and Enter runs its command, and so does its
+# shortcut (Arrange and Ctrl+R, whose effect shows in the windows' places).
 # Exits 77 (skipped) when Xvfb, xdotool, xprop or openbox is missing.
 set -uo pipefail
 program=$1
@@ -125,6 +125,19 @@ echo "specification window at $before, after Arrange at $after; main window at $
   fail "Arrange chosen from the menu did not place the specification window"
 [[ ${main_after%,*} -ge 550 && ${main_after%,*} -le 560 && ${main_after#*,} -ge 10 && ${main_after#*,} -le 60 ]] ||
   fail "Arrange chosen from the menu did not place the main window"
+
+# Ctrl+R, Arrange's shortcut, from a window moved elsewhere.
+xdotool windowmove "$sheet_window" 100 500
+sleep 0.7
+xdotool mousemove --window "$sheet_window" $((8 + 2 + 80 + 40)) $((8 + 2 + 2 * 22 + 11)) click 1
+sleep 0.3
+moved=$(position "$sheet_window")
+xdotool key --clearmodifiers ctrl+r
+sleep 0.7
+after=$(position "$sheet_window")
+echo "specification window moved to $moved, after Ctrl+R at $after"
+[[ ${after%,*} -ge 550 && ${after%,*} -le 560 && ${after#*,} -ge 400 && ${after#*,} -le 450 ]] ||
+  fail "Ctrl+R did not place the specification window"
 
 # Close: the main window's close button (BitBtn5 at 518,325, 48 x 44); nothing is unsaved.
 xdotool mousemove --window "$main_window" $((518 + 24)) $((325 + 22)) click 1
