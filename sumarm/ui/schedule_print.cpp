@@ -149,6 +149,12 @@ struct TextStyle {
       : font(f), metrics(f, &device), colour(c), glyphs(f, device) {}
 };
 
+// The table's type size: 9 pt for the sheet's seven columns, smaller for a wider sheet a
+// workbook brought, down to 6 pt, so that its texts still fit their narrower columns.
+double TablePoints(int columnCount) {
+  return std::clamp(9.0 * 7 / std::max(columnCount, 1), 6.0, 9.0);
+}
+
 // Everything in device pixels of the page's paint rectangle (inside the margins).
 class PageLayout {
  public:
@@ -158,8 +164,8 @@ class PageLayout {
         dotsPerMillimetre(device.logicalDpiY() / 25.4),
         title(DocumentFont(13, true), device),
         date(DocumentFont(9.5), device, kQuietInk),
-        body(DocumentFont(9), device),
-        bold(DocumentFont(9, true), device),
+        body(DocumentFont(TablePoints(columnCount)), device),
+        bold(DocumentFont(TablePoints(columnCount), true), device),
         heading(DocumentFont(11, true), device),
         small(DocumentFont(8), device, kQuietInk),
         columns(std::max(columnCount, 1)) {
@@ -169,9 +175,9 @@ class PageLayout {
     tableTop = ruleY + millimetres(5);
     footerBaseline = height - small.metrics.descent();
     footerTop = footerBaseline - small.metrics.ascent() - millimetres(4);
-    padding = millimetres(1.5);
     lineWidth = millimetres(0.2);
     columnWidth = width / columns;
+    padding = std::min(millimetres(1.5), columnWidth * 0.08);
     summaryColumnWidth = std::min(width / 4, millimetres(38));
   }
 

@@ -300,3 +300,48 @@ TEST_F(SchedulePdf, PrintsTextsThatNeedShaping) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sheets a load or the row commands can leave: every one exports, with its header texts.
+struct ShapeCase {
+  const char* name;
+  int cols;
+  int rows;
+};
+
+const ShapeCase kShapeCases[] = {
+    {"HeaderRowOnly", 7, 1},  {"HeaderAndTotalsRow", 7, 2},     {"OneColumn", 1, 5},
+    {"ThirtyColumns", 30, 5}, {"SummaryOverAPageBreak", 7, 41},
+};
+
+class SheetShape : public SchedulePdf, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(SheetShape, Exports) {
+  const ShapeCase& c = GetParam();
+  grid::CellGrid sheet(c.cols, c.rows, 0, 1);
+  for (int col = 0; col < c.cols; ++col) {
+    sheet.setCell(col, 0, "h" + std::to_string(col));
+  }
+  // Computed rows of a different diameter each, so the summary has a line per row.
+  for (int row = 1; row + 1 < c.rows && c.cols >= 7; ++row) {
+    SetRow(sheet, row, {"1", std::to_string(row), "1", "", "1", "1", "1"});
+  }
+  const QString pdf = path(QStringLiteral("shape.pdf"));
+  sumarm::ui::ExportSchedulePdf(sheet, {U'.', U','}, QStringLiteral("x"), pdf);
+  const int pages = PdfPageCount(pdf);
+  ASSERT_GE(pages, 1);
+  const QString first = PdfText(pdf, 1);
+  EXPECT_TRUE(first.contains(QStringLiteral("h0"))) << first.toStdString();
+  const QString last = PdfText(pdf, pages);
+  EXPECT_TRUE(last.contains(QStringLiteral("Обобщение по диаметри")) ||
+              PdfText(pdf).contains(QStringLiteral("Обобщение по диаметри")));
+  EXPECT_TRUE(last.contains(QStringLiteral("Страница %1 от %1").arg(pages)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SheetShape, testing::ValuesIn(kShapeCases),
+                         [](const testing::TestParamInfo<ShapeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
