@@ -18,11 +18,6 @@ namespace {
 
 using platform::Bind;
 
-// Keys no in-place edit needs: the cell editor keeps the arrows, Home/End, Delete and
-// Backspace (with Ctrl too), Tab, Enter, Esc, F2 and the clipboard and undo keys; the
-// sheet's selection keys are the arrows with Shift, Ctrl+Home and Ctrl+End. Ctrl+Delete is
-// the cell editor's delete-word, so there it deletes a word and only outside an edit removes
-// the row.
 QList<QKeySequence> Keys(std::initializer_list<QKeyCombination> keys) {
   QList<QKeySequence> sequences;
   for (const QKeyCombination key : keys) {
@@ -61,6 +56,11 @@ SheetActions::SheetActions(TSumarm_Form& form)
   paste->setShortcutContext(Qt::WidgetShortcut);
   Bind(paste, &QAction::triggered, this, [grid] { grid->paste(); });
 
+  // Keys no in-place edit needs: the cell editor keeps the arrows, Home/End, Delete and
+  // Backspace (with Ctrl too), Tab, Enter, Esc, F2 and the clipboard and undo keys; the sheet
+  // moves and selects with the arrows, Shift+arrows, Ctrl+Home and Ctrl+End. Ctrl+Insert is
+  // Copy. Ctrl+Delete is the editor's delete-word: in an edit it deletes a word, elsewhere it
+  // removes the row. Ctrl+- and Ctrl+O/S are the spreadsheets' and every program's own.
   insertAbove = command(form.BitBtn9->text(), Keys({Qt::ALT | Qt::SHIFT | Qt::Key_Up}),
                         &TSumarm_Form::BitBtn9Click);
   insertBelow = command(form.BitBtn8->text(), Keys({Qt::ALT | Qt::SHIFT | Qt::Key_Down}),
