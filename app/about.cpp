@@ -57,6 +57,10 @@ TAboutForm::TAboutForm(QWidget* parent)
   Label2 = NewLabel(this, QStringLiteral("by the Tessaro Lite developers"), 55, 388);
   Label1 = NewLabel(this, QStringLiteral("\u00a9 2026 the developers"), 82, 410);
 
+  // What a screen reader says of the pictures; the window is named by its title.
+  Image1->setAccessibleName(QStringLiteral("Армировъчни пръти"));
+  Image2->setAccessibleName(QStringLiteral("Логото на Tessaro"));
+
   BitBtn2 = new platform::GlyphButton(QStringLiteral("Close"), resources::CloseGlyph(), this);
   BitBtn2->setGeometry(64, 454, 115, 39);
   platform::Bind(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });

@@ -352,6 +352,8 @@ struct GridWidget::Private {
                          : cellAlignment.horizontal == HorizontalAlignment::Right ? Qt::AlignRight
                                                                                   : Qt::AlignLeft);
     editor->setText(typed ? *typed : QString::fromStdString(model.cell(cell.col, cell.row)));
+    // The edit has the focus now: a screen reader names it by the cell it edits.
+    editor->setAccessibleName(q->cellDescription(cell.col, cell.row));
     editor->end(false);
     placeEditor();
     editor->show();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -89,6 +90,18 @@ TEST(AboutForm, CentredOnFirstShowThenKeepsWhereItWasMoved) {
   QTimer::singleShot(0, [&] { about.BitBtn2->click(); });
   about.exec();
   EXPECT_EQ(about.pos(), QPoint(30, 40)) << "a modal show does not centre it again";
+}
+
+TEST(AboutForm, ScreenReadersHearTheTitlePicturesAndButton) {
+  TAboutForm about;
+  const auto name = [](QObject* object) {
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+  };
+  EXPECT_EQ(name(&about), "About");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&about)->role(), QAccessible::Dialog);
+  EXPECT_EQ(name(about.Image1), "Армировъчни пръти");
+  EXPECT_EQ(name(about.Image2), "Логото на Tessaro");
+  EXPECT_EQ(name(about.BitBtn2), "Close");
 }
 
 }  // namespace

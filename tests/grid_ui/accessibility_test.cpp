@@ -123,6 +123,17 @@ TEST_F(GridAccessibility, RowChangesRetireTheCellInterfacesOfRowsThatMoved) {
   EXPECT_EQ(Name(TableInterface()->cellAt(2, 0)), "");
 }
 
+TEST_F(GridAccessibility, AnOpenCellEditIsNamedByTheCellItEdits) {
+  MakeSheet(4);
+  ASSERT_TRUE(grid_->gotoCell(3, 2));
+  Type(QStringLiteral("9"));
+  QWidget* edit = QApplication::focusWidget();
+  ASSERT_NE(edit, widget_.get());
+  ASSERT_EQ(edit, Editor());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), "3:0");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->role(), QAccessible::EditableText);
+}
+
 TEST_F(GridAccessibility, CellsOfAGoneGridAreInvalidAndUnregistered) {
   MakeSheet(3);
   QAccessibleInterface* cell = TableInterface()->cellAt(0, 0);
