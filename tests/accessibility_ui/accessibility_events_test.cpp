@@ -61,10 +61,13 @@ void Listen(QAccessibleEvent* event) {
   HeardEvents().push_back(heard);
 }
 
-std::vector<Heard> Events(QAccessible::Event type) {
+// The events of one type; of one role too, when given (the cell edit, named as it opens, is
+// heard apart from the cells).
+std::vector<Heard> Events(QAccessible::Event type,
+                          std::optional<QAccessible::Role> role = std::nullopt) {
   std::vector<Heard> found;
   for (const Heard& heard : HeardEvents()) {
-    if (heard.type == type) {
+    if (heard.type == type && (!role || heard.role == *role)) {
       found.push_back(heard);
     }
   }
@@ -158,7 +161,7 @@ TEST_F(GridEvents, AnEditOfTheSheetAnnouncesTheNewText) {
   Type(QStringLiteral("25"));
   Key(Qt::Key_Return);
   EXPECT_EQ(grid_->cell(1, 2), "25");
-  const std::vector<Heard> names = Events(QAccessible::NameChanged);
+  const std::vector<Heard> names = Events(QAccessible::NameChanged, QAccessible::Cell);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].name, "25");
   EXPECT_EQ(names[0].role, QAccessible::Cell);
@@ -319,7 +322,7 @@ TEST_F(SheetEvents, EditsAreToldWithTheirTextAndAppendedRowsAsInsertedRows) {
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   ASSERT_EQ(sheet_.sheet().cell(0, 1), "7");
-  const std::vector<Heard> names = Events(QAccessible::NameChanged);
+  const std::vector<Heard> names = Events(QAccessible::NameChanged, QAccessible::Cell);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].name, "7");
   EXPECT_EQ(names[0].description, "ред 1, бр");
