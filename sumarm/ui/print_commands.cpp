@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include "grid/ui/grid_widget.h"
 #include "platform/application.h"
 #include "platform/locale.h"
 #include "report/schedule_report.h"
@@ -81,6 +82,8 @@ QString TSumarm_Form::documentTitle() const {
 }
 
 void TSumarm_Form::printSchedule() {
+  // What is typed in an open cell edit belongs to the document, as a button click keeps it.
+  StringGrid1->commitEdit();
   const report::ScheduleReport schedule =
       report::BuildScheduleReport(specification_.grid(), SheetNumberLocale());
   const sumarm::ui::DocumentHeading heading{documentTitle(), QDate::currentDate()};
@@ -104,6 +107,7 @@ void TSumarm_Form::printSchedule() {
 }
 
 void TSumarm_Form::exportSchedulePdf() {
+  StringGrid1->commitEdit();
   const QString title = documentTitle();
   QFileDialog dialog(this);
   dialog.setWindowTitle(QStringLiteral("Експорт в PDF"));

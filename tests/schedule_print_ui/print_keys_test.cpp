@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/ui/grid_widget.h"
 #include "platform/application.h"
 #include "platform/glyph_button.h"
 #include "platform/locale.h"
@@ -234,6 +236,30 @@ TEST_F(PrintKeys, CancelInTheProgressDialogStopsALongExport) {
   EXPECT_FALSE(QFileInfo::exists(pdf));
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
   EXPECT_TRUE(ShownErrors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Text typed into a cell whose edit is still open goes into the PDF, the edit ended keeping it.
+TEST_F(PrintKeys, ExportKeepsTheTextOfAnOpenCellEdit) {
+  ShowActive();
+  ASSERT_EQ(QApplication::focusWidget(), form_.StringGrid1);
+  ASSERT_TRUE(form_.sheet().gotoCell(3, 1));
+  // Each key to whichever widget has the focus: the first one opens the cell's editor.
+  for (const QChar character : QStringLiteral("4,52")) {
+    QTest::keyClicks(QApplication::focusWidget(), QString(character));
+  }
+  ASSERT_TRUE(form_.StringGrid1->isEditing());
+  const QString pdf = folder_.filePath(QStringLiteral("edited.pdf"));
+  answers_ = {pdf};
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(form_.StringGrid1->isEditing());
+  EXPECT_EQ(form_.sheet().cell(3, 1), "4,52");
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("350\\s+4,52\\s+0,89"))))
+      << text.toStdString();
 }
 
 }  // namespace
