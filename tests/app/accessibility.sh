@@ -67,7 +67,7 @@ dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Prope
 timeout -k 5 150 "\$@"
 EOF
 chmod +x "$work/session.sh"
-export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PYTHONIOENCODING=utf-8
 dbus-run-session -- "$work/session.sh" "${command[@]}" >"$work/walk.log" 2>&1 </dev/null
 status=$?
 cat "$work/walk.log"
