@@ -4,7 +4,8 @@
 Run by accessibility.sh inside a D-Bus session on a virtual X display. Starts the program,
 walks the accessible trees of the main window and of the specification window (Ctrl+K),
 reads the area table as a table, moves its current cell with arrow keys typed by xdotool and
-waits for the focus events, then closes the program through its close button's action.
+waits for the focus events, types into the sheet and waits for the cell's name change, then
+closes the program through its close button's action.
 Prints what it checks; exits 1 on any failure, with the reason.
 """
 
@@ -116,6 +117,14 @@ def check_equal(what, found, expected):
 
 
 focus_events = []
+name_events = []
+
+
+def on_name(event):
+    try:
+        name_events.append((event.source.getRole(), event.source.name))
+    except Exception:
+        pass
 
 
 def on_focus(event):
@@ -152,6 +161,7 @@ def finish(status):
 
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
            QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8")
@@ -254,6 +264,20 @@ if sheet_node is not None:
     check_equal("sheet columns", sheet.nColumns, 7)
     check_equal("sheet headers", [sheet.getColumnHeader(c).name for c in range(sheet.nColumns)],
                 ["бр", "диаметър", "дължина", "As", "kg/1m", "общо[m]", "общо[kg]"])
+
+    # Typing into the sheet, whose first cell has the focus: the edit is told with its text.
+    wait_for_focus_on(pyatspi.ROLE_TABLE_CELL, "", "the sheet's current cell")
+    name_events.clear()
+    key("7")
+    key("Return")
+    wait_for("the edit's name change",
+             lambda: (pyatspi.ROLE_TABLE_CELL, "7") in name_events, seconds=20)
+    check_equal("the edited cell", sheet.getAccessibleAt(0, 0).name, "7")
+    check_equal("its description", sheet.getAccessibleAt(0, 0).description, "ред 1, бр")
+    # The sheet now differs from the last save: leave the window with it cleared again, so
+    # that closing asks nothing.
+    spec_controls["Clear"].queryAction().doAction(0)
+    pump(0.5)
 
 # Closed through the close button's action, as a screen reader user presses it.
 close = main_controls.get("Затвори програмата")
