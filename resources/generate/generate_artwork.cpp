@@ -7,6 +7,11 @@
 // here from geometry alone (no fonts except for the product name), with a fixed random seed,
 // so a run reproduces the files.
 //
+// Each picture is drawn twice from the same geometry: at its size ("name.png") and at twice
+// its size for screens of 150 % and more ("name@2x.png"), so no screen shows a picture blown
+// up from fewer pixels. The window icon comes in pixel sizes instead (icon32.png is the 2x
+// drawing of icon16.png, icon64.png of icon32.png).
+//
 // A button picture has a plain background colour at its bottom-left pixel: the buttons draw
 // that colour transparent. Anti-aliased edges blend into a light grey close to a button's
 // face, so they show no fringe once the background is masked out.
@@ -23,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 
 #include "resources/generate/svg_writer.h"
@@ -47,10 +53,15 @@ class Noise {
   std::uint32_t state_;
 };
 
-QImage NewImage(int width, int height, const QColor& fill) {
-  QImage image(width, height, QImage::Format_ARGB32);
+QImage NewImage(int width, int height, const QColor& fill, int scale = 1) {
+  QImage image(width * scale, height * scale, QImage::Format_ARGB32);
   image.fill(fill);
   return image;
+}
+
+// A painter on `image` that takes the picture's own coordinates at any scale.
+void ScalePainter(QPainter& painter, int scale) {
+  painter.scale(scale, scale);
 }
 
 // Concrete-grey ground with a grain, lit from the top left.
@@ -73,6 +84,7 @@ void PaintGround(QImage& image, std::uint32_t seed) {
 void DrawBar(QPainter& painter, QPointF from, QPointF to, double radius, const QColor& steel) {
   const QLineF axis(from, to);
   const double length = axis.length();
+  const QTransform picture = painter.transform();  // the caller's, a 2x scale for instance
   painter.save();
   painter.translate(from);
   painter.rotate(-axis.angle());
@@ -80,10 +92,10 @@ void DrawBar(QPainter& painter, QPointF from, QPointF to, double radius, const Q
   // Shadow, offset down and right in the picture, not along the bar.
   painter.save();
   painter.setPen(Qt::NoPen);
-  const QTransform toPicture = painter.transform();
-  painter.resetTransform();
+  const QTransform alongBar = painter.transform() * picture.inverted();
   for (int i = 3; i >= 1; --i) {
-    painter.setTransform(toPicture * QTransform::fromTranslate(radius * 0.5 + i, radius * 0.7 + i));
+    painter.setTransform(alongBar *
+                         QTransform::fromTranslate(radius * 0.5 + i, radius * 0.7 + i) * picture);
     painter.setBrush(QColor(30, 25, 20, 28));
     painter.drawRoundedRect(QRectF(0, -radius - i * 0.5, length, 2 * radius + i), radius, radius);
   }
@@ -134,10 +146,11 @@ const QColor RustySteel(128, 92, 70);
 const QColor DarkSteel(88, 86, 88);
 
 // Bars lying across each other on a concrete floor, seen from above.
-QImage BarsAcross(int width, int height) {
-  QImage image = NewImage(width, height, Qt::white);
+QImage BarsAcross(int width, int height, int scale) {
+  QImage image = NewImage(width, height, Qt::white, scale);
   PaintGround(image, 0x7e55a0u);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   // Lower layer: bars running from the lower left to the upper right.
   const double spread = width / 4.2;
@@ -157,10 +170,11 @@ QImage BarsAcross(int width, int height) {
 }
 
 // Bars laid side by side, running up the picture.
-QImage BarsSideBySide(int width, int height) {
-  QImage image = NewImage(width, height, Qt::white);
+QImage BarsSideBySide(int width, int height, int scale) {
+  QImage image = NewImage(width, height, Qt::white, scale);
   PaintGround(image, 0x1d2c3bu);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor colours[] = {RustySteel, Steel,     DarkSteel, RustySteel, Steel,
                             RustySteel, DarkSteel, Steel,     RustySteel};
@@ -231,17 +245,23 @@ void DrawLogo(QPainter& painter, const QRectF& box) {
   painter.restore();
 }
 
-QImage Logo() {
-  QImage image = NewImage(195, 122, Qt::white);
+QImage AboutPhotograph(int scale) {
+  return BarsSideBySide(250, 188, scale);
+}
+
+QImage Logo(int scale) {
+  QImage image = NewImage(195, 122, Qt::white, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   DrawLogo(painter, QRectF(0, 0, 195, 122));
   return image;
 }
 
-QImage Splash() {
-  QImage image = NewImage(243, 337, Qt::white);
+QImage Splash(int scale) {
+  QImage image = NewImage(243, 337, Qt::white, scale);
   QPainter painter(&image);
-  painter.drawImage(0, 0, BarsAcross(243, 214));
+  painter.drawImage(0, 0, BarsAcross(243, 214, scale));
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   QFont name(QStringLiteral("DejaVu Sans"));
@@ -304,14 +324,15 @@ QImage WindowIcon(int size) {
   return image;
 }
 
-QImage GlyphImage(int size) {
-  return NewImage(size, size, GlyphBackground);
+QImage GlyphImage(int size, int scale) {
+  return NewImage(size, size, GlyphBackground, scale);
 }
 
 // A dark Greek capital sigma.
-QImage SigmaGlyph() {
-  QImage image = GlyphImage(16);
+QImage SigmaGlyph(int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath sigma;
   sigma.moveTo(2.5, 1.5);
@@ -338,9 +359,10 @@ QImage SigmaGlyph() {
 }
 
 // A house with a red roof.
-QImage HouseGlyph() {
-  QImage image = GlyphImage(24);
+QImage HouseGlyph(int scale) {
+  QImage image = GlyphImage(24, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   // Chimney, then walls, then the roof over both.
   painter.setPen(QPen(QColor(70, 60, 56), 1));
@@ -376,9 +398,10 @@ QImage HouseGlyph() {
 }
 
 // A red round push button with a white cross.
-QImage CloseGlyph() {
-  QImage image = GlyphImage(24);
+QImage CloseGlyph(int scale) {
+  QImage image = GlyphImage(24, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   QRadialGradient face(QPointF(9, 8), 13);
   face.setColorAt(0, QColor(255, 128, 112));
@@ -407,24 +430,26 @@ void DrawRow(QPainter& painter, double top, const QColor& fill = Qt::white) {
   painter.drawLine(QPointF(6.5, top + 0.5), QPointF(6.5, top + 3.5));
 }
 
-QImage InsertRowGlyph(bool above) {
-  QImage image = GlyphImage(16);
+QImage InsertRowGlyph(bool above, int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   const double first = above ? 8 : 1;
   DrawRow(painter, first);
   DrawRow(painter, first + 3);
   DrawRow(painter, above ? 1 : 10, NewRow);
-  // A plus on the new row.
-  painter.setPen(QPen(QColor(20, 110, 20), 1));
+  // A plus on the new row, of whole pixels (filled, not stroked, so it doubles exactly at 2x).
+  const QColor plus(20, 110, 20);
   const double middle = above ? 3 : 12;
-  painter.drawLine(QPointF(10, middle), QPointF(14, middle));
-  painter.drawLine(QPointF(12, middle - 2), QPointF(12, middle + 2));
+  painter.fillRect(QRectF(10, middle, 5, 1), plus);
+  painter.fillRect(QRectF(12, middle - 2, 1, 5), plus);
   return image;
 }
 
-QImage DeleteRowGlyph() {
-  QImage image = GlyphImage(16);
+QImage DeleteRowGlyph(int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   DrawRow(painter, 2);
   DrawRow(painter, 5, QColor(255, 220, 210));
   DrawRow(painter, 8);
@@ -435,9 +460,10 @@ QImage DeleteRowGlyph() {
   return image;
 }
 
-QImage MoveRowGlyph(bool up) {
-  QImage image = GlyphImage(16);
+QImage MoveRowGlyph(bool up, int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath arrow;
   arrow.moveTo(8, 1.5);
@@ -460,9 +486,10 @@ QImage MoveRowGlyph(bool up) {
   return image;
 }
 
-QImage AddFromTableGlyph() {
-  QImage image = GlyphImage(16);
+QImage AddFromTableGlyph(int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setPen(QPen(RowLine, 1));
   painter.setBrush(Qt::white);
   painter.drawRect(QRectF(1.5, 1.5, 10, 9));
@@ -476,9 +503,10 @@ QImage AddFromTableGlyph() {
   return image;
 }
 
-QImage OpenGlyph() {
-  QImage image = GlyphImage(16);
+QImage OpenGlyph(int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor folder(232, 184, 56);
   painter.setPen(QPen(folder.darker(170), 1));
@@ -503,9 +531,10 @@ QImage OpenGlyph() {
   return image;
 }
 
-QImage SaveGlyph() {
-  QImage image = GlyphImage(16);
+QImage SaveGlyph(int scale) {
+  QImage image = GlyphImage(16, scale);
   QPainter painter(&image);
+  ScalePainter(painter, scale);
   const QColor disk(52, 84, 160);
   painter.setPen(QPen(disk.darker(160), 1));
   painter.setBrush(disk);
@@ -547,27 +576,38 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   bool ok = true;
-  ok &= Save(Splash(), dir, "splash.png");
-  ok &= Save(BarsSideBySide(250, 188), dir, "about_bars.png");
-  ok &= Save(Logo(), dir, "logo.png");
+  // Each picture at 1x and 2x.
+  const auto both = [&](const char* name, const std::function<QImage(int scale)>& draw) {
+    const QImage single = draw(1);
+    const QImage twice = draw(2);
+    if (twice.size() != 2 * single.size()) {
+      std::fprintf(stderr, "%s: the 2x drawing is not twice the size\n", name);
+      ok = false;
+    }
+    ok &= Save(single, dir, (QByteArray(name) + ".png").constData());
+    ok &= Save(twice, dir, (QByteArray(name) + "@2x.png").constData());
+  };
+  both("splash", Splash);
+  both("about_bars", AboutPhotograph);
+  both("logo", Logo);
   ok &= Save(WindowIcon(32), dir, "icon32.png");
-  // The desktop's icon theme takes 16 and 32 too, and these.
+  // The desktop's icon theme takes 16 and 32 too, and these; 64 is also the 2x of 32.
   for (const int size : {22, 24, 48, 64, 128, 256}) {
     const QByteArray name = "icon" + QByteArray::number(size) + ".png";
     ok &= Save(WindowIcon(size), dir, name.constData());
   }
   ok &= SaveIconSvg(dir, "icon.svg");
   ok &= Save(WindowIcon(16), dir, "icon16.png");
-  ok &= Save(SigmaGlyph(), dir, "sigma.png");
-  ok &= Save(HouseGlyph(), dir, "house.png");
-  ok &= Save(CloseGlyph(), dir, "close.png");
-  ok &= Save(AddFromTableGlyph(), dir, "add_from_table.png");
-  ok &= Save(DeleteRowGlyph(), dir, "delete_row.png");
-  ok &= Save(InsertRowGlyph(true), dir, "insert_above.png");
-  ok &= Save(InsertRowGlyph(false), dir, "insert_below.png");
-  ok &= Save(MoveRowGlyph(true), dir, "move_up.png");
-  ok &= Save(MoveRowGlyph(false), dir, "move_down.png");
-  ok &= Save(OpenGlyph(), dir, "open.png");
-  ok &= Save(SaveGlyph(), dir, "save.png");
+  both("sigma", SigmaGlyph);
+  both("house", HouseGlyph);
+  both("close", CloseGlyph);
+  both("add_from_table", AddFromTableGlyph);
+  both("delete_row", DeleteRowGlyph);
+  both("insert_above", [](int scale) { return InsertRowGlyph(true, scale); });
+  both("insert_below", [](int scale) { return InsertRowGlyph(false, scale); });
+  both("move_up", [](int scale) { return MoveRowGlyph(true, scale); });
+  both("move_down", [](int scale) { return MoveRowGlyph(false, scale); });
+  both("open", OpenGlyph);
+  both("save", SaveGlyph);
   return ok ? 0 : 1;
 }
