@@ -3,12 +3,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include "platform/application.h"
 #include "platform/glyph_button.h"
 #include "platform/look.h"
+#include "platform/picture.h"
 #include "resources/artwork.h"
 
 namespace {
@@ -17,11 +19,27 @@ namespace {
 constexpr int LabelFontPixels = 13;
 constexpr int LabelHeight = 16;
 
-QLabel* NewPicture(QWidget* parent, const QPixmap& picture, int left, int top) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(picture);
-  // The control takes the picture's size.
-  label->setGeometry(left, top, picture.width(), picture.height());
+// A picture control that draws the picture's drawing for its screen's density (1x or 2x).
+class PictureLabel : public QLabel {
+ public:
+  PictureLabel(const QIcon& picture, QWidget* parent) : QLabel(parent), picture_(picture) {
+    setPixmap(platform::PictureAt(picture_, 1.0));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, platform::PictureAt(picture_, devicePixelRatioF()));
+  }
+
+ private:
+  QIcon picture_;
+};
+
+QLabel* NewPicture(QWidget* parent, const QIcon& picture, int left, int top) {
+  auto* label = new PictureLabel(picture, parent);
+  // The control takes the picture's size (in logical pixels).
+  label->setGeometry(QRect(QPoint(left, top), platform::PictureSize(picture)));
   return label;
 }
 

@@ -7,6 +7,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "platform/picture.h"
+
 namespace platform {
 namespace {
 
@@ -15,8 +17,21 @@ constexpr int Spacing = 4;
 
 }  // namespace
 
-GlyphButton::GlyphButton(const QString& caption, const QPixmap& glyph, QWidget* parent)
-    : QPushButton(caption, parent), glyph_(WithTransparentBackground(glyph)) {}
+GlyphButton::GlyphButton(const QString& caption, const QIcon& glyph, QWidget* parent)
+    : QPushButton(caption, parent),
+      glyph_(WithTransparentBackground(glyph)),
+      glyphSize_(PictureSize(glyph_)) {}
+
+QIcon GlyphButton::WithTransparentBackground(const QIcon& glyph) {
+  QIcon result;
+  const QSize logical = PictureSize(glyph);
+  for (const QSize& size : glyph.availableSizes()) {
+    QPixmap drawing = WithTransparentBackground(glyph.pixmap(size, 1.0));
+    drawing.setDevicePixelRatio(static_cast<qreal>(size.width()) / logical.width());
+    result.addPixmap(drawing);
+  }
+  return result;
+}
 
 QPixmap GlyphButton::WithTransparentBackground(const QPixmap& glyph) {
   if (glyph.isNull()) {
@@ -56,7 +71,7 @@ QSize GlyphButton::sizeHint() const {
   ensurePolished();
   const QRect caption = captionRect(0xffff);
   const int spacing = caption.isEmpty() || glyph_.isNull() ? 0 : Spacing;
-  const QSize glyphSize = glyph_.deviceIndependentSize().toSize();
+  const QSize glyphSize = glyphSize_;
   const QSize content(glyphSize.width() + spacing + caption.width(),
                       qMax(glyphSize.height(), caption.height()));
   QStyleOptionButton option;
@@ -79,7 +94,7 @@ void GlyphButton::paintEvent(QPaintEvent* /*event*/) {
   }
 
   // Glyph and caption are centred as one block.
-  const QSize glyphSize = glyph_.deviceIndependentSize().toSize();
+  const QSize glyphSize = glyphSize_;
   const bool hasCaption = !text().isEmpty();
   const int spacing = hasCaption && !glyph_.isNull() ? Spacing : 0;
   QRect caption = captionRect(content.width() - glyphSize.width() - spacing);
@@ -88,10 +103,12 @@ void GlyphButton::paintEvent(QPaintEvent* /*event*/) {
 
   if (!glyph_.isNull()) {
     const QPoint glyphAt(left, content.top() + (content.height() - glyphSize.height()) / 2);
+    // The drawing for this screen's density, never the 1x one blown up.
+    const QPixmap drawing = PictureAt(glyph_, devicePixelRatioF());
     if (isEnabled()) {
-      painter.drawPixmap(glyphAt, glyph_);
+      painter.drawPixmap(glyphAt, drawing);
     } else {
-      painter.drawPixmap(glyphAt, style()->generatedIconPixmap(QIcon::Disabled, glyph_, &option));
+      painter.drawPixmap(glyphAt, style()->generatedIconPixmap(QIcon::Disabled, drawing, &option));
     }
   }
   if (hasCaption) {

@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/picture.h"
+
 namespace platform {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr int ExposeWaitMs = 200;
 
 }  // namespace
 
-SplashScreen::SplashScreen(const QPixmap& picture, QWidget* parent)
+SplashScreen::SplashScreen(const QIcon& picture, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
       picture_(picture),
@@ -36,11 +38,11 @@ SplashScreen::SplashScreen(const QPixmap& picture, QWidget* parent)
   connect(&closeTimer_, &QTimer::timeout, this, &SplashScreen::fadeOutAndClose);
 }
 
-QSize SplashScreen::SizeFor(const QPixmap& picture) {
+QSize SplashScreen::SizeFor(const QIcon& picture) {
   if (picture.isNull()) {
     return SizeWithoutPicture;
   }
-  const QSize size = picture.deviceIndependentSize().toSize();
+  const QSize size = PictureSize(picture);
   return size + QSize(2 * Margin, 2 * Margin);
 }
 
@@ -108,8 +110,9 @@ void SplashScreen::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   if (!picture_.isNull()) {
-    const QSize size = picture_.deviceIndependentSize().toSize();
-    painter.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, picture_);
+    const QSize size = PictureSize(picture_);
+    painter.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2,
+                       PictureAt(picture_, devicePixelRatioF()));
   }
 }
 

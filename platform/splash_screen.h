@@ -6,7 +6,7 @@
 // delivered by the event loop like any other event.
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -32,9 +32,11 @@ class SplashScreen : public QWidget {
   static constexpr int Margin = 3;
   static constexpr QSize SizeWithoutPicture{550, 400};
 
-  explicit SplashScreen(const QPixmap& picture = QPixmap(), QWidget* parent = nullptr);
+  // `picture` may hold a 1x and a 2x drawing (platform/picture.h): a dense screen shows the
+  // 2x one.
+  explicit SplashScreen(const QIcon& picture = QIcon(), QWidget* parent = nullptr);
 
-  static QSize SizeFor(const QPixmap& picture);
+  static QSize SizeFor(const QIcon& picture);
 
   // Centres the splash in the primary screen's work area, shows it at the lowest opacity,
   // paints it and fades it in; returns when it is opaque and the close timer runs.
@@ -68,7 +70,7 @@ class SplashScreen : public QWidget {
   void setOpacity(int value);
   void pause(int ms);
 
-  QPixmap picture_;
+  QIcon picture_;
   int opacity_ = 0;
   QTimer closeTimer_;
   SleepFunction sleep_;

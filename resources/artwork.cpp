@@ -1,64 +1,75 @@
 #include "resources/artwork.h"
 
+#include <QPixmap>
 #include <QString>
 
 namespace resources {
 namespace {
 
-QPixmap Load(const char* name) {
-  return QPixmap(QStringLiteral(":/tessaro/") + QString::fromLatin1(name));
+// The 1x drawing and the 2x one, which carries device pixel ratio 2 so that both describe
+// the same logical size.
+QIcon Load(const char* name) {
+  const QString path = QStringLiteral(":/tessaro/") + QString::fromLatin1(name);
+  QIcon icon;
+  icon.addPixmap(QPixmap(path + QStringLiteral(".png")));
+  QPixmap twice(path + QStringLiteral("@2x.png"));
+  twice.setDevicePixelRatio(2);
+  icon.addPixmap(twice);
+  return icon;
 }
 
 }  // namespace
 
-QPixmap SplashPicture() {
-  return Load("splash.png");
+QIcon SplashPicture() {
+  return Load("splash");
 }
-QPixmap AboutPhotograph() {
-  return Load("about_bars.png");
+QIcon AboutPhotograph() {
+  return Load("about_bars");
 }
-QPixmap Logo() {
-  return Load("logo.png");
+QIcon Logo() {
+  return Load("logo");
 }
-QPixmap SigmaGlyph() {
-  return Load("sigma.png");
+QIcon SigmaGlyph() {
+  return Load("sigma");
 }
-QPixmap HouseGlyph() {
-  return Load("house.png");
+QIcon HouseGlyph() {
+  return Load("house");
 }
-QPixmap CloseGlyph() {
-  return Load("close.png");
+QIcon CloseGlyph() {
+  return Load("close");
 }
 
-QPixmap AddFromTableGlyph() {
-  return Load("add_from_table.png");
+QIcon AddFromTableGlyph() {
+  return Load("add_from_table");
 }
-QPixmap DeleteRowGlyph() {
-  return Load("delete_row.png");
+QIcon DeleteRowGlyph() {
+  return Load("delete_row");
 }
-QPixmap InsertAboveGlyph() {
-  return Load("insert_above.png");
+QIcon InsertAboveGlyph() {
+  return Load("insert_above");
 }
-QPixmap InsertBelowGlyph() {
-  return Load("insert_below.png");
+QIcon InsertBelowGlyph() {
+  return Load("insert_below");
 }
-QPixmap MoveUpGlyph() {
-  return Load("move_up.png");
+QIcon MoveUpGlyph() {
+  return Load("move_up");
 }
-QPixmap MoveDownGlyph() {
-  return Load("move_down.png");
+QIcon MoveDownGlyph() {
+  return Load("move_down");
 }
-QPixmap OpenGlyph() {
-  return Load("open.png");
+QIcon OpenGlyph() {
+  return Load("open");
 }
-QPixmap SaveGlyph() {
-  return Load("save.png");
+QIcon SaveGlyph() {
+  return Load("save");
 }
 
 QIcon WindowIcon() {
+  // Drawn for each pixel size; a dense screen takes the larger drawing.
   QIcon icon;
-  icon.addFile(QStringLiteral(":/tessaro/icon32.png"), QSize(32, 32));
   icon.addFile(QStringLiteral(":/tessaro/icon16.png"), QSize(16, 16));
+  icon.addFile(QStringLiteral(":/tessaro/icon32.png"), QSize(32, 32));
+  icon.addFile(QStringLiteral(":/tessaro/icon64.png"), QSize(64, 64));
   return icon;
 }
 

@@ -1,29 +1,30 @@
-// The program's pictures, compiled in from resources/artwork.
+// The program's pictures, compiled in from resources/artwork. Each picture holds two
+// drawings: the 1x one, at the size given here in logical pixels, and the 2x one
+// ("name@2x.png") for dense screens; platform/picture.h draws the one that suits a screen.
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
 
 namespace resources {
 
-QPixmap SplashPicture();    // 243 x 337
-QPixmap AboutPhotograph();  // 250 x 188, bars side by side
-QPixmap Logo();             // 195 x 122 on white
-QIcon WindowIcon();         // 32 x 32 and 16 x 16
+QIcon SplashPicture();    // 243 x 337
+QIcon AboutPhotograph();  // 250 x 188, bars side by side
+QIcon Logo();             // 195 x 122 on white
+QIcon WindowIcon();       // 16 x 16, 32 x 32 and 64 x 64 pixels
 
 // Button pictures; each has a plain background at its bottom-left pixel.
-QPixmap SigmaGlyph();  // 16 x 16
-QPixmap HouseGlyph();  // 24 x 24
-QPixmap CloseGlyph();  // 24 x 24, a red round button with a white cross
+QIcon SigmaGlyph();  // 16 x 16
+QIcon HouseGlyph();  // 24 x 24
+QIcon CloseGlyph();  // 24 x 24, a red round button with a white cross
 
 // 16 x 16 pictures for the specification sheet's commands.
-QPixmap AddFromTableGlyph();
-QPixmap DeleteRowGlyph();
-QPixmap InsertAboveGlyph();
-QPixmap InsertBelowGlyph();
-QPixmap MoveUpGlyph();
-QPixmap MoveDownGlyph();
-QPixmap OpenGlyph();
-QPixmap SaveGlyph();
+QIcon AddFromTableGlyph();
+QIcon DeleteRowGlyph();
+QIcon InsertAboveGlyph();
+QIcon InsertBelowGlyph();
+QIcon MoveUpGlyph();
+QIcon MoveDownGlyph();
+QIcon OpenGlyph();
+QIcon SaveGlyph();
 
 }  // namespace resources

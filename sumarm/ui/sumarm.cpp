@@ -51,7 +51,7 @@ grid::NumberLocale CurrentNumberLocale() {
 }
 
 platform::GlyphButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                                  const QPixmap& glyph, QRect geometry, bool wraps) {
+                                  const QIcon& glyph, QRect geometry, bool wraps) {
   auto* button = new platform::GlyphButton(caption, glyph, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
@@ -119,7 +119,7 @@ void TSumarm_Form::buildControls() {
   StringGrid1->setActiveCellStyle(grid::ui::ActiveCellStyle::CurrentRowAndHeader);
   StringGrid1->setAlignmentProvider(
       [this](int col, int row) { return StringGrid1GetAlignment(col, row); });
-  const QPixmap sigma = resources::SigmaGlyph();
+  const QIcon sigma = resources::SigmaGlyph();
   BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Добави от таблицата"),
                        resources::AddFromTableGlyph(), {583, 8, 198, 38}, true);
   BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("Изтрий избрания ред"),
