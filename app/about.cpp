@@ -11,6 +11,7 @@
 #include "platform/glyph_button.h"
 #include "platform/look.h"
 #include "platform/picture.h"
+#include "platform/work_area.h"
 #include "resources/artwork.h"
 
 namespace {
@@ -110,8 +111,10 @@ void TAboutForm::setVisible(bool visible) {
         frame += owner->frameGeometry().size() - owner->size();
       }
       const QRect workArea = screen->availableGeometry();
-      move(workArea.left() + (workArea.width() - frame.width()) / 2,
-           workArea.top() + (workArea.height() - frame.height()) / 2);
+      // On a work area smaller than the window its top-left corner stays on the screen.
+      move(platform::KeepInside(workArea, frame,
+                                {workArea.left() + (workArea.width() - frame.width()) / 2,
+                                 workArea.top() + (workArea.height() - frame.height()) / 2}));
     }
   }
   QDialog::setVisible(visible);

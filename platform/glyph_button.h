@@ -1,8 +1,8 @@
 // A push button with a picture (glyph) left of its caption. The glyph's bottom-left pixel
 // names its background colour, which is drawn transparent. A glyph may hold a 1x and a 2x
-// drawing (platform/picture.h); the button draws the one that suits its screen. Glyph and caption are centred
-// together with 4 pixels between them; with word wrap on, a caption too long for one line
-// breaks into several within the button.
+// drawing (platform/picture.h); the button draws the one that suits its screen. Glyph and caption
+// are centred together with 4 pixels between them; with word wrap on, a caption too long for one
+// line breaks into several within the button.
 #pragma once
 
 #include <QIcon>

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/picture.h"
+#include "platform/work_area.h"
 
 namespace platform {
 namespace {
@@ -68,8 +69,9 @@ void SplashScreen::pause(int ms) {
 void SplashScreen::showAndFadeIn() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect workArea = screen->availableGeometry();
-    move(workArea.left() + (workArea.width() - width()) / 2,
-         workArea.top() + (workArea.height() - height()) / 2);
+    move(KeepInside(workArea, size(),
+                    {workArea.left() + (workArea.width() - width()) / 2,
+                     workArea.top() + (workArea.height() - height()) / 2}));
   }
 
   setOpacity(FadeInStart);

@@ -25,6 +25,7 @@
 #include "platform/look.h"
 #include "platform/scroll_bar.h"
 #include "platform/window_accessibility.h"
+#include "platform/work_area.h"
 #include "resources/artwork.h"
 #include "sumarm/ui/sumarm.h"
 
@@ -405,6 +406,9 @@ void TForm1::centreInWorkArea() {
   }
   QRect outer(QPoint(), size().grownBy(frame));
   outer.moveCenter(where->availableGeometry().center());
+  // On a work area smaller than the window its top-left corner stays on the screen.
+  outer.moveTopLeft(
+      platform::KeepInside(where->availableGeometry(), outer.size(), outer.topLeft()));
   if (outer.topLeft() != pos()) {
     move(outer.topLeft());
   }

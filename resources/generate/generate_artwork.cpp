@@ -94,8 +94,8 @@ void DrawBar(QPainter& painter, QPointF from, QPointF to, double radius, const Q
   painter.setPen(Qt::NoPen);
   const QTransform alongBar = painter.transform() * picture.inverted();
   for (int i = 3; i >= 1; --i) {
-    painter.setTransform(alongBar *
-                         QTransform::fromTranslate(radius * 0.5 + i, radius * 0.7 + i) * picture);
+    painter.setTransform(alongBar * QTransform::fromTranslate(radius * 0.5 + i, radius * 0.7 + i) *
+                         picture);
     painter.setBrush(QColor(30, 25, 20, 28));
     painter.drawRoundedRect(QRectF(0, -radius - i * 0.5, length, 2 * radius + i), radius, radius);
   }

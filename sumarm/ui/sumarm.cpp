@@ -18,6 +18,7 @@
 #include "platform/look.h"
 #include "platform/message_dialog.h"
 #include "platform/window_accessibility.h"
+#include "platform/work_area.h"
 #include "resources/artwork.h"
 #include "sumarm/sheet_layout.h"
 #include "sumarm/ui/sheet_actions.h"
@@ -235,8 +236,10 @@ void TSumarm_Form::centreInWorkArea() {
   }
   const QRect area = screen->availableGeometry();
   const QSize outer = frameGeometry().size();
-  move(area.x() + (area.width() - outer.width()) / 2,
-       area.y() + (area.height() - outer.height()) / 2);
+  // On a work area smaller than the window its top-left corner stays on the screen.
+  move(platform::KeepInside(area, outer,
+                            {area.x() + (area.width() - outer.width()) / 2,
+                             area.y() + (area.height() - outer.height()) / 2}));
 }
 
 // --- handlers ---------------------------------------------------------------------------
@@ -309,11 +312,16 @@ void TSumarm_Form::BitBtn7Click() {
 }
 
 void TSumarm_Form::BitBtn10Click() {
-  // Outer frame positions: QWidget::move places a window's frame.
+  // Outer frame positions: QWidget::move places a window's frame. The fixed positions suit a
+  // large screen only: at left 550 this window's right side, with "Запис" and "Изход", lies
+  // off a 1280-pixel-wide screen (or one at 150 % or 200 %), so each window goes as close to
+  // its position as keeps it whole inside the work area.
   if (mainWindow_ != nullptr) {
-    mainWindow_->move(sumarm::kArrangedMainWindow.x, sumarm::kArrangedMainWindow.y);
+    platform::MoveInsideWorkArea(
+        *mainWindow_, {sumarm::kArrangedMainWindow.x, sumarm::kArrangedMainWindow.y});
   }
-  move(sumarm::kArrangedSpecificationWindow.x, sumarm::kArrangedSpecificationWindow.y);
+  platform::MoveInsideWorkArea(
+      *this, {sumarm::kArrangedSpecificationWindow.x, sumarm::kArrangedSpecificationWindow.y});
   placed_ = true;
 }
 

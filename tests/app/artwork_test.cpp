@@ -149,7 +149,8 @@ TEST(Artwork, EveryPictureHasATwiceDrawingOfTwiceItsSize) {
     }
     const bool isTwice = file.endsWith(QLatin1String("@2x.png"));
     const QString base = file.left(file.size() - (isTwice ? 7 : 4));
-    EXPECT_TRUE(folder.exists(base + (isTwice ? QStringLiteral(".png") : QStringLiteral("@2x.png"))))
+    EXPECT_TRUE(
+        folder.exists(base + (isTwice ? QStringLiteral(".png") : QStringLiteral("@2x.png"))))
         << qPrintable(file) << " has no partner";
     if (isTwice) {
       continue;
