@@ -26,8 +26,10 @@ QIcon GlyphButton::WithTransparentBackground(const QIcon& glyph) {
   QIcon result;
   const QSize logical = PictureSize(glyph);
   for (const QSize& size : glyph.availableSizes()) {
-    QPixmap drawing = WithTransparentBackground(glyph.pixmap(size, 1.0));
-    drawing.setDevicePixelRatio(static_cast<qreal>(size.width()) / logical.width());
+    // QIcon looks a drawing up by its logical size and its density.
+    const qreal ratio = static_cast<qreal>(size.width()) / logical.width();
+    QPixmap drawing = WithTransparentBackground(glyph.pixmap(logical, ratio));
+    drawing.setDevicePixelRatio(ratio);
     result.addPixmap(drawing);
   }
   return result;

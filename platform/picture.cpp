@@ -29,9 +29,13 @@ QPixmap PictureAt(const QIcon& picture, qreal devicePixelRatio) {
   const QSize device(static_cast<int>(std::lround(size.width() * devicePixelRatio)),
                      static_cast<int>(std::lround(size.height() * devicePixelRatio)));
   if (best.size() != device && best.width() > size.width()) {
+    // Exactly the screen's ratio (not the rounded sizes'), so the pixels are copied, not
+    // resampled again when drawn.
     best = best.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    best.setDevicePixelRatio(devicePixelRatio);
+  } else {
+    best.setDevicePixelRatio(static_cast<qreal>(best.width()) / size.width());
   }
-  best.setDevicePixelRatio(static_cast<qreal>(best.width()) / size.width());
   return best;
 }
 

@@ -69,9 +69,13 @@ void PaintCell(QPainter& painter, const CellGrid& grid, int col, int row, const 
     painter.fillRect(content, QColor(background.red, background.green, background.blue));
   }
 
-  painter.setPen(fixed ? kHeaderLineColor : kBodyLineColor);
-  painter.drawLine(cellRect.right(), cellRect.top(), cellRect.right(), cellRect.bottom());
-  painter.drawLine(cellRect.left(), cellRect.bottom(), cellRect.right(), cellRect.bottom());
+  // Filled, not stroked: a pen's line is centred on its coordinate, so at 150 % or 200 % it
+  // would straddle the cell's edge (half over the cell, half a pixel off); a filled pixel
+  // column covers exactly the device pixels of the line's logical pixel, as the cell's fill
+  // does, and stays sharp at any scale.
+  const QColor line = fixed ? kHeaderLineColor : kBodyLineColor;
+  painter.fillRect(QRect(cellRect.right(), cellRect.top(), 1, cellRect.height()), line);
+  painter.fillRect(QRect(cellRect.left(), cellRect.bottom(), cellRect.width(), 1), line);
 
   const std::string& text = grid.cell(col, row);
   if (text.empty()) {
