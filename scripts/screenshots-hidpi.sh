@@ -46,7 +46,11 @@ sleep 2  # the splash fades out
 import -window "$main" "$out/main-200.png"
 
 # Points of the main window's client area, in logical pixels.
-at() { xdotool mousemove --window "$1" $(($2 * scale)) $(($3 * scale)); }
+at() {
+  local window=$1 x=$2 y=$3
+  shift 3
+  xdotool mousemove --window "$window" $((x * scale)) $((y * scale)) "$@"
+}
 # Two bar groups into the specification: 5 bars of 12 mm and 3 bars of 16 mm.
 at "$main" 228 128 click --repeat 2 1
 sleep 0.3
@@ -65,7 +69,5 @@ about=$(xdotool search --onlyvisible --name '^About$' | head -1)
 import -window "$about" "$out/about-200.png"
 at "$about" 121 473 click 1  # "Close"
 sleep 0.5
-at "$main" 542 347 click 1  # close the program
-wait "$pid" || true
-pid=
+# The sheet holds unsaved rows, so closing would ask; the trap ends the program instead.
 ls -l "$out"/*-200.png
