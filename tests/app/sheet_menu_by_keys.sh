@@ -24,8 +24,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Xvfb picks a free display number itself; -noreset keeps it up between clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+# Xvfb picks a free display number itself; -noreset keeps it up between clients. The screen
+# is wide enough for Arrange's places (on a narrower one Arrange keeps the windows inside it).
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 ready=
