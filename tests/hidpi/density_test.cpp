@@ -23,11 +23,17 @@
 
 namespace {
 
-// The scale factor the run was started with (QT_SCALE_FACTOR), 1 without one.
+// The scale the run was started with: TESSARO_EXPECTED_SCALE where the screen itself is dense
+// (an X screen's Xft.dpi), else QT_SCALE_FACTOR, else 1.
 qreal RunScale() {
-  bool ok = false;
-  const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-  return ok ? scale : 1.0;
+  for (const char* name : {"TESSARO_EXPECTED_SCALE", "QT_SCALE_FACTOR"}) {
+    bool ok = false;
+    const qreal scale = qEnvironmentVariable(name).toDouble(&ok);
+    if (ok) {
+      return scale;
+    }
+  }
+  return 1.0;
 }
 
 QImage ToArgb(const QPixmap& pixmap) {
