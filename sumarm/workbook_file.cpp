@@ -14,6 +14,12 @@
 #include "xls/file_kind.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h names a function of its own so.
+#undef ReplaceFile
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -35,8 +41,42 @@ enum class Direction { Saving, Loading };
 // Links followed before a chain counts as a loop, as the kernel counts them.
 constexpr int kMaxLinkHops = 40;
 
+#ifdef _WIN32
+// The path as the wide functions below take it: full, and in the long form (\\?\) that is
+// not held to MAX_PATH (260 units) for the whole path. The full form comes from
+// GetFullPathNameW, which does what Windows does to every short-form path: "/" becomes "\",
+// "." and ".." go, trailing dots and blanks of a name go.
+fs::path NativePath(const fs::path& path) {
+  const std::wstring& text = path.native();
+  if (text.empty() || text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\"))
+    return path;
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = ::GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()),
+                                          full.data(), nullptr);
+    if (size == 0)
+      return path;  // the open below reports what is wrong with it
+    if (size < full.size()) {
+      full.resize(size);
+      break;
+    }
+    full.resize(size);
+  }
+  if (full.starts_with(L"\\\\.\\"))
+    return full;  // a device name such as NUL
+  if (full.starts_with(L"\\\\"))
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+#endif
+
 fs::path PathFromUtf8(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+  const fs::path path(std::u8string(utf8.begin(), utf8.end()));
+#ifdef _WIN32
+  return NativePath(path);
+#else
+  return path;
+#endif
 }
 
 WorkbookError Failure(Direction direction, const std::string& shown, const std::string& reason) {
@@ -75,6 +115,97 @@ std::error_code LastError() {
   return {errno, std::generic_category()};
 }
 
+#ifdef _WIN32
+// Another program has the file open and does not share it, as spreadsheet programs keep the
+// workbooks they show.
+std::string InUse(Direction direction, DWORD code) {
+  return std::string(direction == Direction::Saving
+                         ? "the file is open in another program; close it there and save again"
+                         : "the file is open in another program that does not let others read "
+                           "it; close it there and load it again") +
+         ". System message: Windows error " + std::to_string(code);
+}
+
+bool IsInUse(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+         code == ERROR_USER_MAPPED_FILE;
+}
+
+// Windows' error codes as the portable conditions the messages above know.
+std::error_code FromWindows(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return std::make_error_code(std::errc::permission_denied);
+    case ERROR_WRITE_PROTECT:
+      return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_FILENAME_EXCED_RANGE:
+      return std::make_error_code(std::errc::filename_too_long);
+    case ERROR_DIRECTORY:
+      return std::make_error_code(std::errc::not_a_directory);
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+      return std::make_error_code(std::errc::io_error);
+    default:
+      return {static_cast<int>(code), std::system_category()};
+  }
+}
+
+// The longest name of one folder entry, in UTF-16 units (NTFS, and FAT's long names).
+constexpr std::size_t kMaxNameUnits = 255;
+
+// Refuses a name no Windows file system takes before anything looks for the file, which
+// would otherwise report a missing file or a broken disk.
+void CheckNameLengths(const fs::path& path, Direction direction, const std::string& shown) {
+  for (const fs::path& part : path) {
+    if (part.native().size() > kMaxNameUnits) {
+      throw Failure(direction, shown,
+                    "the name is longer than the file system allows (255 characters for one "
+                    "name, counted by Windows)");
+    }
+  }
+}
+
+// What is at a path: nothing (not found), a folder, a device, a file; for a file whether it
+// is read-only.
+struct Entry {
+  fs::file_type type = fs::file_type::not_found;
+  bool readOnly = false;
+};
+
+Entry Look(const fs::path& path, Direction direction, const std::string& shown) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+      return {};
+    if (IsInUse(code))
+      throw Failure(direction, shown, InUse(direction, code));
+    throw Failure(direction, shown, Reason(FromWindows(code), direction));
+  }
+  const DWORD attributes = data.dwFileAttributes;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return {fs::file_type::directory, false};
+  if (attributes & FILE_ATTRIBUTE_DEVICE)
+    return {fs::file_type::character, false};
+  return {fs::file_type::regular, (attributes & FILE_ATTRIBUTE_READONLY) != 0};
+}
+#endif
+
 // What is at a path that is not a regular file, or nothing for a regular file.
 std::optional<std::string> NotAFile(fs::file_type type) {
   switch (type) {
@@ -100,6 +231,12 @@ std::optional<std::string> NotAFile(fs::file_type type) {
 // relative link counts from the folder holding it. A dangling link ends at the file it names,
 // which the save then creates.
 fs::path FollowLinks(fs::path path, const std::string& shown) {
+#ifdef _WIN32
+  // Windows' links and junctions are resolved by the system as the file is opened; a save
+  // replaces the link itself (as Windows programs do).
+  (void)shown;
+  return path;
+#else
   for (int hops = 0;; ++hops) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
@@ -119,6 +256,7 @@ fs::path FollowLinks(fs::path path, const std::string& shown) {
       throw Failure(Direction::Saving, shown, Reason(error, Direction::Saving));
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
+#endif
 }
 
 // What the new file takes over from the one it replaces.
@@ -133,6 +271,31 @@ struct OldFile {
 // Refuses, before anything is written, a target that is not a regular file or that the user
 // may not change. Returns what the replacement keeps of an existing file.
 std::optional<OldFile> CheckTarget(const fs::path& target, const std::string& shown) {
+#ifdef _WIN32
+  CheckNameLengths(target, Direction::Saving, shown);
+  const Entry entry = Look(target, Direction::Saving, shown);
+  if (entry.type == fs::file_type::not_found)
+    return std::nullopt;
+  if (const auto what = NotAFile(entry.type))
+    throw Failure(Direction::Saving, shown, *what + "; nothing was written to it");
+  if (entry.readOnly) {
+    throw Failure(Direction::Saving, shown,
+                  "the file is read-only; save under another name or make the file writable");
+  }
+  // A program that holds the file open without sharing it would make the last step fail:
+  // say so before anything is written.
+  const HANDLE probe = ::CreateFileW(target.c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    if (IsInUse(code))
+      throw Failure(Direction::Saving, shown, InUse(Direction::Saving, code));
+  } else {
+    ::CloseHandle(probe);
+  }
+  return OldFile{};
+#else
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
   if (status.type() == fs::file_type::not_found)
@@ -148,9 +311,6 @@ std::optional<OldFile> CheckTarget(const fs::path& target, const std::string& sh
     throw Failure(Direction::Saving, shown,
                   "the file is read-only; save under another name or make the file writable");
   }
-#ifdef _WIN32
-  return OldFile{};
-#else
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0)
     throw Failure(Direction::Saving, shown, Reason(LastError(), Direction::Saving));
@@ -196,8 +356,12 @@ class TemporaryFile {
     if (descriptor_ >= 0)
       CloseDescriptor();
     if (!committed_ && !name_.empty()) {
+#ifdef _WIN32
+      ::DeleteFileW(name_.c_str());
+#else
       std::error_code ignored;
       fs::remove(name_, ignored);
+#endif
     }
   }
 
@@ -252,10 +416,28 @@ class TemporaryFile {
 #endif
     if (!CloseDescriptor())
       Fail(LastError());
+#ifdef _WIN32
+    if (!::MoveFileExW(name_.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      const DWORD code = ::GetLastError();
+      // Refused for the target, not the folder: the new file was just made in it. Either the
+      // target was opened meanwhile without sharing, or it cannot be replaced at all.
+      if (IsInUse(code) || code == ERROR_ACCESS_DENIED) {
+        throw Failure(Direction::Saving, shown_,
+                      IsInUse(code) ? InUse(Direction::Saving, code)
+                                    : "the file cannot be replaced; it may be open in another "
+                                      "program or you may have no permission to change it. "
+                                      "System message: Windows error " +
+                                          std::to_string(code));
+      }
+      Fail(FromWindows(code));
+    }
+#else
     std::error_code error;
     fs::rename(name_, target, error);
     if (error)
       Fail(error);
+#endif
     committed_ = true;
     SyncFolder();
   }
@@ -405,15 +587,26 @@ class FileReader {
  public:
   FileReader(const fs::path& path, const std::string& shown) : shown_(shown) {
 #ifdef _WIN32
+    // Shared with writers: spreadsheet programs keep the workbooks they show open for writing,
+    // and those must still load. The size read is the size at opening, as on Linux.
     const errno_t result =
-        _wsopen_s(&descriptor_, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
-    if (result != 0)
-      Fail(Reason({result, std::generic_category()}, Direction::Loading));
+        _wsopen_s(&descriptor_, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+    if (result != 0) {
+      const DWORD code = static_cast<DWORD>(_doserrno);
+      if (IsInUse(code))
+        Fail(InUse(Direction::Loading, code));
+      Fail(Reason(code != 0 ? FromWindows(code) : std::error_code{result, std::generic_category()},
+                  Direction::Loading));
+    }
     struct _stat64 info {};
     if (_fstat64(descriptor_, &info) != 0)
       Fail(Reason(LastError(), Direction::Loading));
-    if ((info.st_mode & _S_IFMT) != _S_IFREG)
-      Fail("it is not a regular file");
+    if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+      Fail(*NotAFile((info.st_mode & _S_IFMT) == _S_IFDIR    ? fs::file_type::directory
+                     : (info.st_mode & _S_IFMT) == _S_IFIFO ? fs::file_type::fifo
+                     : (info.st_mode & _S_IFMT) == _S_IFCHR ? fs::file_type::character
+                                                            : fs::file_type::unknown));
+    }
     size_ = static_cast<std::uint64_t>(info.st_size);
 #else
     // Without blocking: opening a FIFO for reading would wait for a writer.
@@ -498,16 +691,24 @@ void ReplaceFile(const std::string& utf8Path, std::span<const std::uint8_t> byte
 std::vector<std::uint8_t> ReadWorkbookFile(const std::string& utf8Path) {
   const fs::path path = PathFromUtf8(utf8Path);
   // Looked at before opening, so that a FIFO or a device is never opened at all.
+#ifdef _WIN32
+  CheckNameLengths(path, Direction::Loading, utf8Path);
+  const fs::file_type type = Look(path, Direction::Loading, utf8Path).type;
+#else
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) {
+  const fs::file_type type = status.type();
+#endif
+  if (type == fs::file_type::not_found) {
     throw Failure(
         Direction::Loading, utf8Path,
         Reason(std::make_error_code(std::errc::no_such_file_or_directory), Direction::Loading));
   }
+#ifndef _WIN32
   if (error)
     throw Failure(Direction::Loading, utf8Path, Reason(error, Direction::Loading));
-  if (const auto what = NotAFile(status.type()))
+#endif
+  if (const auto what = NotAFile(type))
     throw Failure(Direction::Loading, utf8Path, *what);
 
   FileReader file(path, utf8Path);

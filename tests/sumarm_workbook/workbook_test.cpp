@@ -3,9 +3,11 @@
 #include "sumarm/workbook.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <functional>
@@ -541,6 +543,8 @@ class SaveFailures : public ScratchFolder {
   }
 };
 
+// Folder modes, other users and file size limits are POSIX matters.
+#ifndef _WIN32
 TEST_F(SaveFailures, ReadOnlyFolder) {
   const std::string path = PathOf("spec.xls");
   WriteBytes(path, "old bytes");
@@ -600,6 +604,8 @@ TEST_F(SaveFailures, FullDisk) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"spec.xls"});
 }
 
+#endif  // _WIN32
+
 TEST_F(SaveFailures, TargetCannotBeReplaced) {
   // A folder in the file's place cannot be replaced by a file.
   const std::string path = PathOf("spec.xls");
@@ -616,6 +622,7 @@ TEST_F(SaveFailures, MissingFolder) {
   EXPECT_TRUE(FolderEntries().empty());
 }
 
+#ifndef _WIN32
 TEST_F(SaveFailures, ReplacingKeepsNothingButTheNewFile) {
   const std::string path = PathOf("spec.xls");
   WriteBytes(path, "old bytes");
@@ -630,6 +637,7 @@ TEST_F(SaveFailures, ReplacingKeepsNothingButTheNewFile) {
                                                              std::filesystem::perms::owner_write |
                                                              std::filesystem::perms::group_read);
 }
+#endif  // _WIN32
 
 // --- failed loads leave the sheet alone --------------------------------------------------------
 

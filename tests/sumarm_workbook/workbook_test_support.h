@@ -44,11 +44,18 @@ class ScratchFolder : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  // Paths are UTF-8 strings, as the program hands them over, on Windows too.
+  std::string PathOf(const std::string& name) const {
+    const std::u8string path = (folder_ / std::u8string(name.begin(), name.end())).u8string();
+    return std::string(path.begin(), path.end());
+  }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_))
-      names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      // UTF-8 on Windows too, where string() would give the ANSI code page.
+      const std::u8string name = entry.path().filename().u8string();
+      names.emplace_back(name.begin(), name.end());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -57,12 +64,14 @@ class ScratchFolder : public ::testing::Test {
 };
 
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                   std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                    std::ios::binary);
   out << bytes;
 }
 
