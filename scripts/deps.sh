@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a build needs: "run" for the program, "test" for the
-# test suite and its independent peers, "package" for the Debian package. Uses sudo when
-# not root.
+# test suite and its independent peers, "package" for the Debian package, "windows" for the
+# Windows cross build of the libraries and Wine to run their tests. Uses sudo when not root.
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core fonts-dejavu-extra)
@@ -18,6 +18,10 @@ if [[ "${1:-run}" == test ]]; then
 fi
 if [[ "${1:-run}" == package ]]; then
   packages+=(dpkg-dev)
+fi
+if [[ "${1:-run}" == windows ]]; then
+  # The compiler, Wine for 64-bit programs, and GoogleTest's sources to build for Windows.
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 wine libgtest-dev)
 fi
 
 missing=()

@@ -20,3 +20,5 @@ cmake -S . -B build/test-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTESSARO_WERROR=ON
 cmake --build build/test-clang -j "$jobs"
 ctest --test-dir build/test-clang --output-on-failure -j "$jobs"
+
+scripts/windows-test.sh

@@ -153,6 +153,16 @@ using testing::ToNative;
          << "got " << Describe(got) << ", x87 gives " << Describe(want);
 }
 
+// The reference is only one if the x87 rounds to its full 64-bit significand. A runtime may
+// set it to 53 bits (Microsoft's does); MinGW-w64's keeps 64, as Linux does.
+TEST(ExtendedVersusX87, ReferenceRoundsToSixtyFourBits) {
+  volatile long double one = 1.0L;
+  volatile long double lastBit = 0x1p-63L;  // the last bit of a 64-bit significand at 1
+  EXPECT_NE(one + lastBit, one);
+  volatile long double third = one / 3.0L;
+  EXPECT_EQ(FromNative(third).significand(), 0xAAAAAAAAAAAAAAABull);
+}
+
 TEST(ExtendedVersusX87, FourOperationsOnRandomAndAdversarialOperands) {
   testing::ExtendedGenerator gen(20261212);
   const Extended specials[] = {Extended(),

@@ -279,7 +279,11 @@ TEST(WorkbookRoundTrip, LoadReadsTheFileAndNamesAMissingOne) {
     LoadWorkbookFile(missing);
     ADD_FAILURE() << "a missing file loaded";
   } catch (const XlsError& error) {
-    EXPECT_NE(std::string(error.what()).find("no-such-folder-xls/ж.xls"), std::string::npos)
+    // With the system's own separator: a backslash on Windows.
+    const std::u8string shown =
+        (std::filesystem::path("no-such-folder-xls") / u8"ж.xls").u8string();
+    EXPECT_NE(std::string(error.what()).find(std::string(shown.begin(), shown.end())),
+              std::string::npos)
         << error.what();
   }
 }
