@@ -2,7 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +26,14 @@ namespace sumarm::testing_support {
 inline const xls::FormatLocale kPointLocale{U'.', U',', "$"};
 inline const xls::FormatLocale kCommaLocale{U',', U'.', "лв."};
 
+inline int ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<int>(::getpid());
+#endif
+}
+
 // A folder of its own for each test, removed afterwards.
 class ScratchFolder : public ::testing::Test {
  protected:
@@ -33,7 +45,7 @@ class ScratchFolder : public ::testing::Test {
         c = '_';
     }
     folder_ = std::filesystem::temp_directory_path() /
-              ("sumarm_workbook_" + std::to_string(::getpid()) + "_" + name);
+              ("sumarm_workbook_" + std::to_string(ProcessId()) + "_" + name);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
