@@ -49,9 +49,27 @@ void CellGrid::setColCount(int count) {
   if (count == colCount_) {
     return;
   }
+  const EditStep step(*this);
   const CellPos oldCurrent = current_;
   const CellRange oldSelection = selection_;
-  cells_.setWidth(count);
+  if (history_.enabled) {
+    // Rows kept by the history still hold their cells in every column, so the store never
+    // narrows while it records; the cells of the columns that go are emptied as a change.
+    for (int r = 0; r < rowCount() && count < colCount_; ++r) {
+      const int slot = rows_[static_cast<std::size_t>(r)].slot;
+      for (int c = count; slot != NoSlot && c < colCount_; ++c) {
+        Cell& cell = cells_.at(slot, c);
+        if (!cell.text.empty() || cell.color.has_value()) {
+          recordCell(c, r, cell);
+          cell = Cell{};
+        }
+      }
+    }
+    recordShape();
+    cells_.setWidth(std::max(cells_.width(), count));
+  } else {
+    cells_.setWidth(count);
+  }
   colCount_ = count;
   colWidths_.resize(static_cast<std::size_t>(count), defaultColWidth_);
   fixedCols_ = std::min(fixedCols_, colCount_ - 1);
@@ -66,13 +84,20 @@ void CellGrid::setRowCount(int count) {
   if (count == oldCount) {
     return;
   }
+  const EditStep step(*this);
   const CellPos oldCurrent = current_;
   const CellRange oldSelection = selection_;
   const int oldFixedRows = fixedRows_;
-  if (count < oldCount) {
-    releaseRows(count, oldCount - 1);
+  if (std::min(fixedRows_, count - 1) != fixedRows_) {
+    recordShape();
   }
-  rows_.resize(static_cast<std::size_t>(count), Row{NoSlot, defaultRowHeight_});
+  if (count < oldCount) {
+    spliceRows(count, oldCount - count, {});
+  } else {
+    spliceRows(oldCount, 0,
+               std::vector<Row>(static_cast<std::size_t>(count - oldCount),
+                                Row{NoSlot, defaultRowHeight_}));
+  }
   fixedRows_ = std::min(fixedRows_, count - 1);
   clampCurrentAndSelection();
   if (count > oldCount) {
@@ -99,6 +124,8 @@ void CellGrid::setFixedCols(int count) {
   if (count == fixedCols_) {
     return;
   }
+  const EditStep step(*this);
+  recordShape();
   const CellPos oldCurrent = current_;
   const CellRange oldSelection = selection_;
   fixedCols_ = count;
@@ -112,6 +139,8 @@ void CellGrid::setFixedRows(int count) {
   if (count == fixedRows_) {
     return;
   }
+  const EditStep step(*this);
+  recordShape();
   const CellPos oldCurrent = current_;
   const CellRange oldSelection = selection_;
   fixedRows_ = count;
@@ -140,6 +169,64 @@ void CellGrid::releaseRows(int first, int last) {
   }
 }
 
+void CellGrid::spliceRows(int position, int count, std::vector<Row> replacement) {
+  const auto inserted = static_cast<std::ptrdiff_t>(replacement.size());
+  // Room first, so that nothing fails once the rows taken out are recorded or released.
+  rows_.reserve(rows_.size() - static_cast<std::size_t>(count) + replacement.size());
+  if (recording()) {
+    const auto first = rows_.begin() + position;
+    record(RowSplice{position, static_cast<int>(inserted), std::vector<Row>(first, first + count)});
+  } else {
+    releaseRows(position, position + count - 1);
+  }
+  const auto first = rows_.begin() + position;
+  if (count == inserted) {
+    std::copy(replacement.begin(), replacement.end(), first);
+  } else {
+    rows_.erase(first, first + count);
+    rows_.insert(rows_.begin() + position, replacement.begin(), replacement.end());
+  }
+}
+
+// Clearing while the history records: the rows that held text are replaced by empty ones in
+// one change, and the old rows with their cells are kept by the step as they are. A row with
+// own colours gets a fresh slot holding just the colours.
+void CellGrid::clearRecorded() {
+  int firstChanged = -1;
+  int lastChanged = -1;
+  for (int r = 0; r < rowCount(); ++r) {
+    const int slot = rows_[static_cast<std::size_t>(r)].slot;
+    for (int c = 0; slot != NoSlot && c < colCount_; ++c) {
+      if (!cells_.at(slot, c).text.empty()) {
+        firstChanged = firstChanged < 0 ? r : firstChanged;
+        lastChanged = r;
+        break;
+      }
+    }
+  }
+  if (firstChanged < 0) {
+    return;
+  }
+  std::vector<Row> cleared(rows_.begin() + firstChanged, rows_.begin() + lastChanged + 1);
+  for (Row& row : cleared) {
+    if (row.slot == NoSlot) {
+      continue;
+    }
+    const int oldSlot = row.slot;
+    row.slot = NoSlot;
+    for (int c = 0; c < colCount_; ++c) {
+      if (const std::optional<Color> color = cells_.at(oldSlot, c).color) {
+        if (row.slot == NoSlot) {
+          row.slot = cells_.acquire();
+        }
+        cells_.at(row.slot, c).color = color;
+      }
+    }
+  }
+  spliceRows(firstChanged, lastChanged - firstChanged + 1, std::move(cleared));
+  notify({GridChange::Kind::Cells, {0, firstChanged, colCount_ - 1, lastChanged}});
+}
+
 const std::string& CellGrid::cell(int col, int row) const {
   const Cell* found = findCell(col, row);
   return found == nullptr ? EmptyText() : found->text;
@@ -149,7 +236,10 @@ void CellGrid::setCell(int col, int row, std::string text) {
   if (!contains(col, row) || cell(col, row) == text) {
     return;
   }
-  materialise(col, row).text = std::move(text);
+  const EditStep step(*this);
+  Cell& target = materialise(col, row);
+  recordCell(col, row, target);
+  target.text = std::move(text);
   notify({GridChange::Kind::Cells, {col, row, col, row}});
 }
 
@@ -202,7 +292,10 @@ void CellGrid::setCellColor(int col, int row, std::optional<Color> color) {
   if (!contains(col, row) || cellColor(col, row) == color) {
     return;
   }
-  materialise(col, row).color = color;
+  const EditStep step(*this);
+  Cell& target = materialise(col, row);
+  recordCell(col, row, target);
+  target.color = color;
   notify({GridChange::Kind::Cells, {col, row, col, row}});
 }
 
@@ -214,6 +307,8 @@ void CellGrid::setBandingActive(bool active) {
   if (active == bandingActive_) {
     return;
   }
+  const EditStep step(*this);
+  recordShape();
   bandingActive_ = active;
   notify({GridChange::Kind::Layout});
 }
@@ -230,6 +325,8 @@ void CellGrid::setBandColors(Color primary, Color secondary) {
   if (primary == bandPrimary_ && secondary == bandSecondary_) {
     return;
   }
+  const EditStep step(*this);
+  recordShape();
   bandPrimary_ = primary;
   bandSecondary_ = secondary;
   notify({GridChange::Kind::Layout});
@@ -243,6 +340,8 @@ void CellGrid::setGridColor(Color color) {
   if (color == gridColor_) {
     return;
   }
+  const EditStep step(*this);
+  recordShape();
   gridColor_ = color;
   notify({GridChange::Kind::Layout});
 }
@@ -270,28 +369,42 @@ int CellGrid::defaultColWidth() const {
 
 void CellGrid::setDefaultRowHeight(int pixels) {
   pixels = std::max(0, pixels);
-  bool changed = pixels != defaultRowHeight_;
+  const bool changed =
+      pixels != defaultRowHeight_ ||
+      std::any_of(rows_.begin(), rows_.end(), [pixels](const Row& row) { return row.height != pixels; });
+  if (!changed) {
+    return;
+  }
+  const EditStep step(*this);
+  if (recording()) {
+    AllRowHeights heights;
+    heights.heights.reserve(rows_.size());
+    for (const Row& row : rows_) {
+      heights.heights.push_back(row.height);
+    }
+    recordShape();
+    record(std::move(heights));
+  }
   defaultRowHeight_ = pixels;
   for (Row& row : rows_) {
-    changed = changed || row.height != pixels;
     row.height = pixels;
   }
-  if (changed) {
-    notify({GridChange::Kind::Layout});
-  }
+  notify({GridChange::Kind::Layout});
 }
 
 void CellGrid::setDefaultColWidth(int pixels) {
   pixels = std::max(0, pixels);
-  bool changed = pixels != defaultColWidth_;
+  const bool changed =
+      pixels != defaultColWidth_ ||
+      std::any_of(colWidths_.begin(), colWidths_.end(), [pixels](int width) { return width != pixels; });
+  if (!changed) {
+    return;
+  }
+  const EditStep step(*this);
+  recordShape();
   defaultColWidth_ = pixels;
-  for (int& width : colWidths_) {
-    changed = changed || width != pixels;
-    width = pixels;
-  }
-  if (changed) {
-    notify({GridChange::Kind::Layout});
-  }
+  std::fill(colWidths_.begin(), colWidths_.end(), pixels);
+  notify({GridChange::Kind::Layout});
 }
 
 int CellGrid::rowHeight(int row) const {
@@ -313,6 +426,10 @@ void CellGrid::setRowHeight(int row, int pixels) {
   if (row < 0 || row >= rowCount() || rows_[static_cast<std::size_t>(row)].height == pixels) {
     return;
   }
+  const EditStep step(*this);
+  if (recording()) {
+    record(RowHeightChange{row, rows_[static_cast<std::size_t>(row)].height});
+  }
   rows_[static_cast<std::size_t>(row)].height = pixels;
   notify({GridChange::Kind::Layout});
 }
@@ -322,6 +439,8 @@ void CellGrid::setColWidth(int col, int pixels) {
   if (col < 0 || col >= colCount_ || colWidths_[static_cast<std::size_t>(col)] == pixels) {
     return;
   }
+  const EditStep step(*this);
+  recordShape();
   colWidths_[static_cast<std::size_t>(col)] = pixels;
   notify({GridChange::Kind::Layout});
 }
@@ -338,12 +457,14 @@ void CellGrid::insertRows(int position, int count) {
   }
   // The fixed count stays: rows inserted among the fixed rows push the last fixed ones into
   // the body, and the current cell keeps its numbers, so it never lands on a fixed row.
-  rows_.insert(rows_.begin() + position, static_cast<std::size_t>(count),
-               Row{NoSlot, defaultRowHeight_});
+  const EditStep step(*this);
+  spliceRows(position, 0,
+             std::vector<Row>(static_cast<std::size_t>(count), Row{NoSlot, defaultRowHeight_}));
   notify({GridChange::Kind::RowsInserted, {}, position, count});
 }
 
 void CellGrid::removeSelectedRows() {
+  const EditStep step(*this);
   const int top = selection_.top;
   const int bottom = selection_.bottom;
   const CellPos oldCurrent = current_;
@@ -360,14 +481,16 @@ void CellGrid::removeSelectedRows() {
     for (int c = 0; c < colCount_; ++c) {
       firstEmptied = firstEmptied || !cell(c, 0).empty() || cellColor(c, 0).has_value();
     }
-    releaseRows(0, 0);
+    spliceRows(0, 1, {Row{NoSlot, rows_.front().height}});
   }
   if (removed > 0) {
-    releaseRows(firstRemoved, bottom);
-    rows_.erase(rows_.begin() + firstRemoved, rows_.begin() + bottom + 1);
+    spliceRows(firstRemoved, removed, {});
   }
   // With the body gone, the last remaining row stops being fixed so that a row can still
   // be current and edited.
+  if (fixedRows_ > rowCount() - 1) {
+    recordShape();
+  }
   fixedRows_ = std::min(fixedRows_, rowCount() - 1);
   current_.row = std::min(current_.row, rowCount() - 1);
   selection_ = SingleCell(current_);
@@ -391,6 +514,10 @@ bool CellGrid::moveRow(int from, int to) {
   if (from == to) {
     return true;
   }
+  const EditStep step(*this);
+  if (recording()) {
+    record(RowMove{from, to});
+  }
   const int low = std::min(from, to);
   const int high = std::max(from, to);
   const auto first = rows_.begin() + low;
@@ -413,6 +540,11 @@ bool CellGrid::moveRow(int from, int to) {
 }
 
 void CellGrid::clear() {
+  const EditStep step(*this);
+  if (recording()) {
+    clearRecorded();
+    return;
+  }
   int firstChanged = -1;
   int lastChanged = -1;
   for (int r = 0; r < rowCount(); ++r) {
@@ -491,6 +623,9 @@ CellGrid::UpdateBatch::~UpdateBatch() noexcept(false) {
 void CellGrid::notify(const GridChange& change) {
   if (change.kind != GridChange::Kind::Current) {
     ++changeCount_;
+    if (!history_.applying) {
+      contentVersion_ = history_.enabled && open_.depth > 0 ? open_.step.version : ++lastVersion_;
+    }
   }
   if (batch_.depth > 0) {
     batch_.changed = true;

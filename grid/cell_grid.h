@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "grid/slot_store.h"
@@ -157,6 +158,54 @@ class CellGrid {
   // whether anything changed since by comparing.
   std::uint64_t changeCount() const { return changeCount_; }
 
+  // A number that names the content: every change gives a new one, an undo gives back the
+  // one before its step and a redo the one after it. A model that remembers it at a save
+  // knows whether the content still is the saved one, even after undoing back to it.
+  std::uint64_t contentVersion() const { return contentVersion_; }
+
+  // --- undo and redo --------------------------------------------------------------------
+  // Off at start. While on, every change of content is recorded in steps: what a step changed
+  // (old texts, the rows it took out, moves, sizes and counts) and the current cell and
+  // selection before and after, never a copy of the whole grid. Turning it off forgets the
+  // history.
+  void setUndoEnabled(bool enabled);
+  bool undoEnabled() const { return history_.enabled; }
+  // The oldest steps are forgotten while the history holds more than `maxSteps` steps or
+  // more than about `maxBytes`; the newest step is always kept.
+  void setUndoLimits(std::size_t maxBytes, int maxSteps);
+
+  // Between beginStep and the matching endStep every change belongs to one step, so that one
+  // command is undone at once. Calls nest. A change made outside any step is a step of its
+  // own; a step that changed nothing is not kept. Ending a step that changed something
+  // forgets the steps that could be redone.
+  void beginStep();
+  void endStep() noexcept;
+
+  // Holds a step open for its lifetime; a command that fails half-way is still one step.
+  class EditStep {
+   public:
+    explicit EditStep(CellGrid& grid) : grid_(grid) { grid_.beginStep(); }
+    EditStep(const EditStep&) = delete;
+    EditStep& operator=(const EditStep&) = delete;
+    ~EditStep() { grid_.endStep(); }
+
+   private:
+    CellGrid& grid_;
+  };
+
+  // Undo takes the grid back to its state before the last step (texts, counts, sizes, current
+  // cell and selection); redo repeats the step undone last. Both return false and change
+  // nothing when there is no such step or a step is open. Observers hear one Layout notice.
+  bool canUndo() const;
+  bool canRedo() const;
+  bool undo();
+  bool redo();
+  int undoSteps() const;
+  int redoSteps() const;
+  void clearUndoHistory();
+  // About how many bytes the history holds, the rows it keeps included.
+  std::size_t undoBytes() const { return history_.bytes; }
+
   // --- observers ------------------------------------------------------------------------
   // Called after every change outside an update (below), on the caller's thread. Returns an
   // id for removeObserver.
@@ -218,6 +267,10 @@ class CellGrid {
   }
   Cell& materialise(int col, int row);
   void releaseRows(int first, int last);
+  // Replaces rows [position, position + count) by `replacement`. The rows taken out go to
+  // the open step while recording, else their slots are released.
+  void spliceRows(int position, int count, std::vector<Row> replacement);
+  void clearRecorded();
   void clampCurrentAndSelection();
   void notify(const GridChange& change);
   void notifyCurrentMoved(CellPos oldCurrent, CellRange oldSelection);
@@ -251,6 +304,96 @@ class CellGrid {
   ObserverList observers_;
   int nextObserverId_ = 1;
   std::uint64_t changeCount_ = 0;
+  std::uint64_t contentVersion_ = 0;
+  std::uint64_t lastVersion_ = 0;
+
+  // --- undo history (cell_grid_history.cpp) ---------------------------------------------
+  // Every recorded change holds what applying it puts back, and applying it swaps that with
+  // what the grid holds: the same record undoes and then redoes, and keeps one side at a time.
+  struct CellChange {
+    int col = 0;
+    int row = 0;
+    Cell cell;
+  };
+  // The grid's rows [position, position + count) are exchanged with `rows`. Slots of the rows
+  // held here belong to the history until they return to the grid or the step is forgotten.
+  struct RowSplice {
+    int position = 0;
+    int count = 0;
+    std::vector<Row> rows;
+  };
+  struct RowMove {
+    int from = 0;
+    int to = 0;
+  };
+  struct RowHeightChange {
+    int row = 0;
+    int height = 0;
+  };
+  struct AllRowHeights {
+    std::vector<int> heights;
+  };
+  // Everything small that is not cells or rows.
+  struct Shape {
+    int colCount = 1;
+    int fixedCols = 0;
+    int fixedRows = 0;
+    bool bandingActive = false;
+    Color bandPrimary;
+    Color bandSecondary;
+    Color gridColor;
+    int defaultRowHeight = 0;
+    int defaultColWidth = 0;
+    std::vector<int> colWidths;
+  };
+  using Change = std::variant<CellChange, RowSplice, RowMove, RowHeightChange, AllRowHeights, Shape>;
+  struct Step {
+    std::uint64_t version = 0;        // the content's version after the step
+    std::uint64_t versionBefore = 0;  // and before it
+    CellPos currentBefore;
+    CellRange selectionBefore;
+    CellPos currentAfter;
+    CellRange selectionAfter;
+    std::vector<Change> changes;
+    std::size_t bytes = 0;
+  };
+  struct History {
+    bool enabled = false;
+    bool applying = false;
+    std::vector<Step> steps;  // [0, done) can be undone, [done, size) redone
+    std::size_t done = 0;
+    std::size_t bytes = 0;
+    std::size_t maxBytes = std::size_t{128} << 20;
+    std::size_t maxSteps = 1000;
+  };
+  // A step in progress belongs to this grid object, like an update.
+  struct OpenStep {
+    int depth = 0;
+    Step step;
+    OpenStep() = default;
+    OpenStep(const OpenStep&) {}
+    OpenStep& operator=(const OpenStep&) { return *this; }
+    OpenStep(OpenStep&&) noexcept {}
+    OpenStep& operator=(OpenStep&&) noexcept { return *this; }
+    ~OpenStep() = default;
+  };
+
+  bool recording() const { return history_.enabled && !history_.applying && open_.depth > 0; }
+  // Appends to the open step. Called before the change is made, so it must not fail after.
+  void record(Change change);
+  // Records the cell's present content before it is written.
+  void recordCell(int col, int row, const Cell& cell);
+  // Records the small state before it changes, once for a run of such changes.
+  void recordShape();
+  void exchange(Change& change);
+  void applyStep(Step& step, bool undoing);
+  std::size_t stepBytes(const Step& step) const;
+  void releaseStep(Step& step);
+  void dropSteps(std::size_t from);
+  void trimHistory();
+
+  History history_;
+  OpenStep open_;
   // An update belongs to this grid object, not to its contents: a copy or a moved-to grid
   // starts outside any, and assigning keeps the target's own.
   struct Batch {
