@@ -481,7 +481,11 @@ void CellGrid::removeSelectedRows() {
     for (int c = 0; c < colCount_; ++c) {
       firstEmptied = firstEmptied || !cell(c, 0).empty() || cellColor(c, 0).has_value();
     }
-    spliceRows(0, 1, {Row{NoSlot, rows_.front().height}});
+    if (firstEmptied) {
+      spliceRows(0, 1, {Row{NoSlot, rows_.front().height}});
+    } else {
+      releaseRows(0, 0);  // nothing in it to keep
+    }
   }
   if (removed > 0) {
     spliceRows(firstRemoved, removed, {});
@@ -516,7 +520,7 @@ bool CellGrid::moveRow(int from, int to) {
   }
   const EditStep step(*this);
   if (recording()) {
-    record(RowMove{from, to});
+    record(RowMove{to, from});  // the move that puts it back
   }
   const int low = std::min(from, to);
   const int high = std::max(from, to);

@@ -262,8 +262,9 @@ void CellGrid::trimHistory() {
   std::size_t drop = 0;
   std::size_t bytes = history_.bytes;
   const std::size_t count = history_.steps.size();
-  // Only steps that can be undone go: a step to redo needs every step before it.
-  while (drop < history_.done && count - drop > 1 &&
+  // Only steps that can be undone go, the newest of them never: a step to redo needs every
+  // step before it.
+  while (drop + 1 < history_.done &&
          (count - drop > history_.maxSteps || bytes > history_.maxBytes)) {
     bytes -= history_.steps[drop].bytes;
     ++drop;
