@@ -1,6 +1,7 @@
 // The specification window's model: the sheet and the transfer counter of "Добави от
 // таблицата". Both live for the whole run; the window only binds its controls to these
-// operations.
+// operations. Each command is one step of the sheet's undo history; the counter is not part
+// of the sheet and is never undone.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +21,26 @@ class SpecificationSheet {
   grid::CellGrid& grid() { return grid_; }
   const grid::CellGrid& grid() const { return grid_; }
 
-  // Writes the header texts of a new sheet; the sheet then counts as unchanged.
+  // Writes the header texts of a new sheet; the sheet then counts as unchanged, and there is
+  // nothing to undo.
   void writeHeader() {
     WriteSheetHeader(grid_);
+    grid_.clearUndoHistory();
     markUnchanged();
   }
   ComputeResult computeTableMode(grid::NumberLocale locale) {
+    const grid::CellGrid::EditStep step(grid_);
     return ComputeTableMode(grid_, locale);
   }
   ComputeResult computeManualMode(grid::NumberLocale locale) {
+    const grid::CellGrid::EditStep step(grid_);
     return ComputeManualMode(grid_, locale);
   }
 
-  void transferCurrentCell(const BarGroup& group) { TransferCurrentCell(grid_, group); }
+  void transferCurrentCell(const BarGroup& group) {
+    const grid::CellGrid::EditStep step(grid_);
+    TransferCurrentCell(grid_, group);
+  }
   // Appends a row, then writes the group at the counter's row and advances the counter.
   // The counter follows no other change of the sheet: after rows were removed it can point
   // at the totals row or beyond the sheet, where the texts are not kept.
@@ -40,22 +48,39 @@ class SpecificationSheet {
   int transferCounter() const { return transferCounter_; }
 
   void removeSelectedRows() { grid_.removeSelectedRows(); }
-  void insertRowAbove() { InsertRowAbove(grid_); }
-  void insertRowBelow() { InsertRowBelow(grid_); }
-  bool moveRowUp() { return MoveCurrentRowUp(grid_); }
-  bool moveRowDown() { return MoveCurrentRowDown(grid_); }
-  // Keeps the transfer counter. A cleared sheet holds nothing to lose: it counts as unchanged.
+  void insertRowAbove() {
+    const grid::CellGrid::EditStep step(grid_);
+    InsertRowAbove(grid_);
+  }
+  void insertRowBelow() {
+    const grid::CellGrid::EditStep step(grid_);
+    InsertRowBelow(grid_);
+  }
+  bool moveRowUp() {
+    const grid::CellGrid::EditStep step(grid_);
+    return MoveCurrentRowUp(grid_);
+  }
+  bool moveRowDown() {
+    const grid::CellGrid::EditStep step(grid_);
+    return MoveCurrentRowDown(grid_);
+  }
+  // Keeps the transfer counter. A cleared sheet holds nothing to lose: it counts as unchanged
+  // (until the clear is undone).
   void clear() {
-    ClearSheet(grid_);
+    {
+      const grid::CellGrid::EditStep step(grid_);
+      ClearSheet(grid_);
+    }
     markUnchanged();
   }
 
-  // Whether the sheet changed since it was last saved, loaded or cleared (or since its header
-  // was written): typed, transferred, computed, pasted, rows added, moved, removed or
-  // inserted, resized. Any change of the grid counts, whoever made it.
-  bool hasUnsavedChanges() const { return grid_.changeCount() != unchangedAt_; }
+  // Whether the sheet differs from what it was when last saved, loaded or cleared (or when its
+  // header was written): typed, transferred, computed, pasted, rows added, moved, removed or
+  // inserted, resized. Any change of the grid counts, whoever made it; undoing the changes
+  // back to that state makes the sheet unchanged again, redoing them changed.
+  bool hasUnsavedChanges() const { return grid_.contentVersion() != unchangedAt_; }
   // After a save or a load of the whole sheet.
-  void markUnchanged() { unchangedAt_ = grid_.changeCount(); }
+  void markUnchanged() { unchangedAt_ = grid_.contentVersion(); }
 
  private:
   grid::CellGrid grid_;
