@@ -380,6 +380,26 @@ struct GridWidget::Private {
     emit q->cellEdited(cell.col, cell.row);
   }
 
+  enum class History { Undo, Redo };
+
+  bool undoOrRedo(History direction) {
+    const bool undoing = direction == History::Undo;
+    if (editedCell) {
+      if (!(undoing ? editor->isUndoAvailable() : editor->isRedoAvailable())) {
+        return false;
+      }
+      undoing ? editor->undo() : editor->redo();
+      return true;
+    }
+    bool done = false;
+    platform::Guard([&] { done = undoing ? model.undo() : model.redo(); });
+    if (done) {
+      // The step may have changed nothing near the current cell, which still has to show.
+      q->scrollTo(model.current().col, model.current().row);
+    }
+    return done;
+  }
+
   void placeEditor() {
     if (!editedCell) {
       return;
@@ -565,7 +585,18 @@ void GridWidget::paste() {
   }
   d_->closeEditor(Private::EditEnd::Commit);
   const std::string text = QGuiApplication::clipboard()->text().toStdString();
-  platform::Guard([&] { PasteTabSeparated(d_->model, d_->model.current(), text); });
+  platform::Guard([&] {
+    const CellGrid::EditStep step(d_->model);
+    PasteTabSeparated(d_->model, d_->model.current(), text);
+  });
+}
+
+bool GridWidget::undo() {
+  return d_->undoOrRedo(Private::History::Undo);
+}
+
+bool GridWidget::redo() {
+  return d_->undoOrRedo(Private::History::Redo);
 }
 
 bool GridWidget::isEditing() const {

@@ -80,13 +80,19 @@ class GridWidget : public QAbstractScrollArea {
   // Copies the selected cells as tab-separated text, rows by line breaks.
   void copySelection();
   // Pastes tab-separated text from the clipboard at the current cell (editing grids only):
-  // the grid grows rows as needed; fixed rows are never written.
+  // the grid grows rows as needed; fixed rows are never written. One undo step.
   void paste();
 
   // Whether an in-place edit is open.
   bool isEditing() const;
   // Ends an open in-place edit keeping its text, as a click on another control does.
   void commitEdit();
+
+  // While an in-place edit is open, undo or redo its text; otherwise the model's last step,
+  // then the current cell is scrolled into view. Return whether anything was undone or redone.
+  // The widget binds no keys for them: the window that owns the commands does.
+  bool undo();
+  bool redo();
 
  signals:
   void cellDoubleClicked(int col, int row);  // after the click made the cell current

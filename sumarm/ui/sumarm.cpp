@@ -1,5 +1,6 @@
 #include "sumarm/ui/sumarm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -96,8 +97,10 @@ TSumarm_Form::TSumarm_Form(QWidget* mainWindow)
   setTabOrder();
   bindHandlers();
   buildPrintActions();
+  buildUndoActions();
   sheetActions = new sumarm::ui::SheetActions(*this);
   sheetActions->addGroup(printActions());
+  sheetActions->addGroup({UndoAction, RedoAction}, sumarm::ui::MenuPlace::Top);
   platform::Guard([this] { FormCreate(); });
 }
 
@@ -189,6 +192,24 @@ void TSumarm_Form::bindHandlers() {
     Bind(button, &QPushButton::clicked, this,
          [this, handler = handler](bool) { (this->*handler)(); });
   }
+}
+
+void TSumarm_Form::buildUndoActions() {
+  const auto make = [this](const char* name, const QString& text, QList<QKeySequence> keys,
+                           bool (grid::ui::GridWidget::*command)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    Bind(action, &QAction::triggered, this, [this, command](bool) { (StringGrid1->*command)(); });
+    return action;
+  };
+  UndoAction = make("UndoAction", QStringLiteral("Отмени"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                    &grid::ui::GridWidget::undo);
+  RedoAction = make("RedoAction", QStringLiteral("Повтори"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                    &grid::ui::GridWidget::redo);
 }
 
 void TSumarm_Form::setMainWindow(QWidget* mainWindow, const grid::CellGrid* areaTable) {
@@ -433,7 +454,10 @@ void TSumarm_Form::BitBtn5Click() {
 }
 
 void TSumarm_Form::loadWorkbook(const QString& path) {
-  sumarm::ui::LoadSheetWorkbook(specification_.grid(), path);
+  {
+    const grid::CellGrid::EditStep step(specification_.grid());
+    sumarm::ui::LoadSheetWorkbook(specification_.grid(), path);
+  }
   specification_.markUnchanged();
   lastOpenPath_ = QFileInfo(path).absoluteFilePath();
   workbookPath_ = path;

@@ -75,6 +75,11 @@ class TSumarm_Form : public QWidget {
   // The commands' shortcuts and the sheet's context menu; addGroup adds commands to both.
   sumarm::ui::SheetActions* sheetActions = nullptr;
 
+  // Undo (Ctrl+Z) and redo (Ctrl+Y, Ctrl+Shift+Z) of the sheet's commands, step by step,
+  // anywhere in the window; while a cell is being edited they act on the edit's text.
+  QAction* UndoAction = nullptr;
+  QAction* RedoAction = nullptr;
+
   // Handlers.
   void FormCreate();
   grid::ui::CellAlignment StringGrid1GetAlignment(int col, int row) const;
@@ -122,6 +127,7 @@ class TSumarm_Form : public QWidget {
   static QString RunFileDialog(QFileDialog& dialog);
   void setTabOrder();
   void bindHandlers();
+  void buildUndoActions();
   void centreInWorkArea();
   void showComputeResult(sumarm::ComputeResult result);
   // Shows a file dialog offering `lastChoice`; returns the chosen path with ".xls" added to a

@@ -39,6 +39,22 @@ TEST_F(GridTest, PasteWritesFromTheCurrentCellAndGrowsRows) {
   EXPECT_EQ(grid_->cell(4, 2), "4:2") << "nothing left of the current cell";
 }
 
+TEST_F(GridTest, APasteIsOneUndoStep) {
+  MakeSheet(3);
+  grid_->setUndoEnabled(true);
+  ASSERT_TRUE(grid_->gotoCell(5, 2));
+  QApplication::clipboard()->setText("a\tb\nc\td\ne\tf\n");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(grid_->rowCount(), 5);
+  EXPECT_EQ(grid_->undoSteps(), 1);
+  ASSERT_TRUE(widget_->undo());
+  EXPECT_EQ(grid_->rowCount(), 3);
+  EXPECT_EQ(grid_->cell(5, 2), "5:2");
+  EXPECT_EQ(grid_->cell(6, 2), "6:2");
+  ASSERT_TRUE(widget_->redo());
+  EXPECT_EQ(grid_->cell(6, 4), "f");
+}
+
 TEST_F(GridTest, PasteInsideTheEditor) {
   struct Case {
     const char* name;
