@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -360,7 +361,7 @@ class CellGrid {
   struct History {
     bool enabled = false;
     bool applying = false;
-    std::vector<Step> steps;  // [0, done) can be undone, [done, size) redone
+    std::deque<Step> steps;  // [0, done) can be undone, [done, size) redone
     std::size_t done = 0;
     std::size_t bytes = 0;
     std::size_t maxBytes = std::size_t{128} << 20;
@@ -378,6 +379,7 @@ class CellGrid {
     ~OpenStep() = default;
   };
 
+  void startStep();
   bool recording() const { return history_.enabled && !history_.applying && open_.depth > 0; }
   // Appends to the open step. Called before the change is made, so it must not fail after.
   void record(Change change);

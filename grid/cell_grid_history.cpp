@@ -10,6 +10,11 @@ namespace grid {
 void CellGrid::setUndoEnabled(bool enabled) {
   if (!enabled) {
     clearUndoHistory();
+    releaseStep(open_.step);
+    open_.step = Step{};
+  }
+  if (enabled && !history_.enabled && open_.depth > 0) {
+    startStep();  // the rest of the open step is recorded
   }
   history_.enabled = enabled;
 }
@@ -21,9 +26,14 @@ void CellGrid::setUndoLimits(std::size_t maxBytes, int maxSteps) {
 }
 
 void CellGrid::beginStep() {
-  if (open_.depth++ > 0) {
+  // Without a history only the depth counts: a grid that does not record pays nothing more.
+  if (open_.depth++ > 0 || !history_.enabled) {
     return;
   }
+  startStep();
+}
+
+void CellGrid::startStep() {
   open_.step = Step{};
   open_.step.version = ++lastVersion_;
   open_.step.versionBefore = contentVersion_;
@@ -32,14 +42,11 @@ void CellGrid::beginStep() {
 }
 
 void CellGrid::endStep() noexcept {
-  if (open_.depth == 0 || --open_.depth > 0) {
+  if (open_.depth == 0 || --open_.depth > 0 || open_.step.changes.empty()) {
     return;
   }
   Step step = std::move(open_.step);
   open_.step = Step{};
-  if (step.changes.empty()) {
-    return;
-  }
   step.currentAfter = current_;
   step.selectionAfter = selection_;
   step.bytes = stepBytes(step);
