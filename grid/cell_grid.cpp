@@ -172,7 +172,11 @@ void CellGrid::releaseRows(int first, int last) {
 void CellGrid::spliceRows(int position, int count, std::vector<Row> replacement) {
   const auto inserted = static_cast<std::ptrdiff_t>(replacement.size());
   // Room first, so that nothing fails once the rows taken out are recorded or released.
-  rows_.reserve(rows_.size() - static_cast<std::size_t>(count) + replacement.size());
+  // Growing geometrically, as an insert would, so that appending a row stays cheap.
+  const std::size_t needed = rows_.size() - static_cast<std::size_t>(count) + replacement.size();
+  if (needed > rows_.capacity()) {
+    rows_.reserve(std::max(needed, rows_.capacity() * 2));
+  }
   if (recording()) {
     const auto first = rows_.begin() + position;
     record(RowSplice{position, static_cast<int>(inserted), std::vector<Row>(first, first + count)});
