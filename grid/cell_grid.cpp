@@ -373,9 +373,9 @@ int CellGrid::defaultColWidth() const {
 
 void CellGrid::setDefaultRowHeight(int pixels) {
   pixels = std::max(0, pixels);
-  const bool changed =
-      pixels != defaultRowHeight_ ||
-      std::any_of(rows_.begin(), rows_.end(), [pixels](const Row& row) { return row.height != pixels; });
+  const bool changed = pixels != defaultRowHeight_ ||
+                       std::any_of(rows_.begin(), rows_.end(),
+                                   [pixels](const Row& row) { return row.height != pixels; });
   if (!changed) {
     return;
   }
@@ -399,8 +399,8 @@ void CellGrid::setDefaultRowHeight(int pixels) {
 void CellGrid::setDefaultColWidth(int pixels) {
   pixels = std::max(0, pixels);
   const bool changed =
-      pixels != defaultColWidth_ ||
-      std::any_of(colWidths_.begin(), colWidths_.end(), [pixels](int width) { return width != pixels; });
+      pixels != defaultColWidth_ || std::any_of(colWidths_.begin(), colWidths_.end(),
+                                                [pixels](int width) { return width != pixels; });
   if (!changed) {
     return;
   }

@@ -347,7 +347,8 @@ class CellGrid {
     int defaultColWidth = 0;
     std::vector<int> colWidths;
   };
-  using Change = std::variant<CellChange, RowSplice, RowMove, RowHeightChange, AllRowHeights, Shape>;
+  using Change =
+      std::variant<CellChange, RowSplice, RowMove, RowHeightChange, AllRowHeights, Shape>;
   struct Step {
     std::uint64_t version = 0;        // the content's version after the step
     std::uint64_t versionBefore = 0;  // and before it

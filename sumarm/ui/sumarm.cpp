@@ -207,9 +207,10 @@ void TSumarm_Form::buildUndoActions() {
   };
   UndoAction = make("UndoAction", QStringLiteral("Отмени"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
                     &grid::ui::GridWidget::undo);
-  RedoAction = make("RedoAction", QStringLiteral("Повтори"),
-                    {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-                    &grid::ui::GridWidget::redo);
+  RedoAction =
+      make("RedoAction", QStringLiteral("Повтори"),
+           {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+           &grid::ui::GridWidget::redo);
 }
 
 void TSumarm_Form::setMainWindow(QWidget* mainWindow, const grid::CellGrid* areaTable) {

@@ -86,8 +86,8 @@ std::uint64_t Digest(const CellGrid& grid) {
 // Short enough to read in a failure: the rows, the counts and the current cell.
 std::string Describe(const CellGrid& grid) {
   return RowOrigins(grid) + " | " + std::to_string(grid.colCount()) + "x" +
-         std::to_string(grid.rowCount()) + " fixed " + std::to_string(grid.fixedRows()) +
-         " at " + std::to_string(grid.current().col) + "," + std::to_string(grid.current().row);
+         std::to_string(grid.rowCount()) + " fixed " + std::to_string(grid.fixedRows()) + " at " +
+         std::to_string(grid.current().col) + "," + std::to_string(grid.current().row);
 }
 
 // A labelled 4x6 grid with a fixed row, a coloured cell, undo on, the current cell at (1, 2)
@@ -109,7 +109,10 @@ struct Case {
 const Case kOperations[] = {
     {"TypeIntoACell", [](CellGrid& g) { g.setCell(1, 2, "typed"); }},
     {"EmptyACell", [](CellGrid& g) { g.setCell(3, 5, ""); }},
-    {"ColourACell", [](CellGrid& g) { g.setCellColor(0, 1, Color{9, 9, 9}); }},
+    {"ColourACell",
+     [](CellGrid& g) {
+       g.setCellColor(0, 1, Color{9, 9, 9});
+     }},
     {"PasteARangeGrowingRows",
      [](CellGrid& g) {
        const CellGrid::EditStep step(g);

@@ -63,8 +63,7 @@ TEST(SheetUndo, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
       {"MovedDown", [](SpecificationSheet& s) { s.moveRowDown(); }},
       {"ComputedInTableMode", [](SpecificationSheet& s) { s.computeTableMode(kPoint); }},
       {"ComputedInManualMode", [](SpecificationSheet& s) { s.computeManualMode(kPoint); }},
-      {"TableModeStoppedHalfWay", [](SpecificationSheet& s) { s.computeTableMode(kPoint); },
-       true},
+      {"TableModeStoppedHalfWay", [](SpecificationSheet& s) { s.computeTableMode(kPoint); }, true},
       {"Cleared", [](SpecificationSheet& s) { s.clear(); }},
   };
   for (const Command& c : commands) {

@@ -59,9 +59,8 @@ class SumarmUndo : public testing::Test {
   SumarmUndo() {
     previousSink_ = platform::SetErrorSink(&RecordError);
     ShownErrors().clear();
-    platform::SetMessageHook([](const platform::MessageRequest&) {
-      return platform::MessageResult::Ok;
-    });
+    platform::SetMessageHook(
+        [](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
     form_.show();
     form_.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form_));
@@ -185,7 +184,7 @@ TEST_F(SumarmUndo, RemovedRowsComeBackWithTheirSelection) {
 }
 
 TEST_F(SumarmUndo, EveryButtonCommandIsOneStep) {
-  const QAbstractButton* const buttons[] = {form_.BitBtn4,  form_.BitBtn9, form_.BitBtn8,
+  const QAbstractButton* const buttons[] = {form_.BitBtn4,  form_.BitBtn9,  form_.BitBtn8,
                                             form_.BitBtn12, form_.BitBtn13, form_.BitBtn6,
                                             form_.BitBtn7};
   for (const QAbstractButton* button : buttons) {
