@@ -281,6 +281,9 @@ TEST_F(SheetActionsTest, ContextMenuListsEveryCommandWithItsKeys) {
     return items;
   };
   const std::vector<std::string> manualMode = {
+      "Отмени\tCtrl+Z",
+      "Повтори\tCtrl+Y",
+      "--",
       "Копирай\tCtrl+C",
       "Постави\tCtrl+V",
       "--",
@@ -304,8 +307,8 @@ TEST_F(SheetActionsTest, ContextMenuListsEveryCommandWithItsKeys) {
       "Експорт в PDF…\tCtrl+Shift+P",
   };
   std::vector<std::string> tableMode = manualMode;
-  tableMode[10] = "Изчисли\tF9";
-  tableMode[11] = "Добави от таблицата\tCtrl+T";
+  tableMode[13] = "Изчисли\tF9";
+  tableMode[14] = "Добави от таблицата\tCtrl+T";
 
   NewWindow(true);
   RightClickCell(3, 3);
@@ -558,7 +561,7 @@ TEST_F(SheetActionsTest, GroupsAddedToTheMenuAndTheWindow) {
   const QList<QAction*> items = actions.menu()->actions();
   EXPECT_EQ(items.constFirst(), first);
   EXPECT_TRUE(items.at(1)->isSeparator());
-  EXPECT_EQ(items.at(2), actions.copy);
+  EXPECT_EQ(items.at(2), form_->UndoAction);
   EXPECT_TRUE(items.at(items.size() - 2)->isSeparator());
   EXPECT_EQ(items.constLast(), last);
 
