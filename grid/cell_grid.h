@@ -155,8 +155,9 @@ class CellGrid {
   // --- changes --------------------------------------------------------------------------
   // Counts every change of content: texts, own colours, sizes, row and column counts, rows
   // added, inserted, removed or moved, clearing. A move of the current cell or the selection
-  // does not count. A model that remembers the count at a save (or an undo step) knows
-  // whether anything changed since by comparing.
+  // does not count; an undo or a redo does. A model that remembers the count knows whether
+  // anything happened since by comparing; whether the content is still the same is told by
+  // contentVersion below.
   std::uint64_t changeCount() const { return changeCount_; }
 
   // A number that names the content: every change gives a new one, an undo gives back the
@@ -365,6 +366,8 @@ class CellGrid {
     std::deque<Step> steps;  // [0, done) can be undone, [done, size) redone
     std::size_t done = 0;
     std::size_t bytes = 0;
+    // About six steps that each replace or remove a full 65,535-row sheet, or a thousand
+    // small ones.
     std::size_t maxBytes = std::size_t{128} << 20;
     std::size_t maxSteps = 1000;
   };
