@@ -215,7 +215,22 @@ class PageLayout {
 
 enum class Align { Left, Centre, Right };
 
-// One line of text inside [left, left + width), cut with an ellipsis when it does not fit.
+// The style's font made smaller in small steps, down to half its size, until `text` fits
+// `room`; the smallest when it never does.
+QFont FittedFont(const QFont& font, const QString& text, double room, double advance,
+                 QPaintDevice* device) {
+  QFont fitted = font;
+  for (double scale = std::min(0.98, room / advance); scale >= 0.5; scale -= 0.02) {
+    fitted.setPointSizeF(font.pointSizeF() * scale);
+    if (QFontMetricsF(fitted, device).horizontalAdvance(text) <= room) {
+      break;
+    }
+  }
+  return fitted;
+}
+
+// One line of text inside [left, left + width), set smaller or at last cut with an ellipsis
+// when it does not fit.
 // Goes into the style's glyph batch when it can, else is drawn at once with full shaping.
 void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, double left,
                 double width, double baseline, Align align, double padding) {
@@ -229,10 +244,15 @@ void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, 
   if (!batched) {
     advance = style.metrics.horizontalAdvance(shown);
   }
+  QFont font = style.font;
   if (advance > room) {
-    shown = style.metrics.elidedText(text, Qt::ElideRight, room);
-    advance = style.metrics.horizontalAdvance(shown);
+    // A number cut short would be misread by whoever orders steel by it: a text too wide
+    // for its column is set smaller, down to half its size, and only then cut.
     batched = false;
+    font = FittedFont(style.font, text, room, advance, painter.device());
+    const QFontMetricsF metrics(font, painter.device());
+    shown = metrics.elidedText(text, Qt::ElideRight, room);  // the whole text when it fits
+    advance = metrics.horizontalAdvance(shown);
   }
   double x = left + padding;
   if (align == Align::Centre) {
@@ -243,7 +263,7 @@ void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, 
   if (batched) {
     style.glyphs.place(QPointF(x, baseline));
   } else {
-    painter.setFont(style.font);
+    painter.setFont(font);
     painter.setPen(style.colour);
     painter.drawText(QPointF(x, baseline), shown);
   }
@@ -573,8 +593,27 @@ bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& sche
   return true;
 }
 
+namespace {
+
+// The rename that puts a new PDF in place would take away a read-only one, whatever its
+// mode; a file made read-only is meant to stay, for root too, as a workbook save holds.
+void RefuseReadOnlyPdf(const QString& pdfPath) {
+  const QFileInfo target(pdfPath);
+  constexpr QFile::Permissions kAnyWrite =
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  if (target.isFile() && (!target.isWritable() || !(target.permissions() & kAnyWrite))) {
+    throw std::runtime_error("Cannot write the PDF file " +
+                             target.absoluteFilePath().toStdString() +
+                             ": the file is read-only; export under another name or make the "
+                             "file writable");
+  }
+}
+
+}  // namespace
+
 void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale, const QString& title,
                        const QString& pdfPath, const PageProgress& progress) {
+  RefuseReadOnlyPdf(pdfPath);
   const report::ScheduleReport schedule = report::BuildScheduleReport(sheet, locale);
   const std::string shownPath = QFileInfo(pdfPath).absoluteFilePath().toStdString();
 

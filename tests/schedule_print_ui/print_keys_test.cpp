@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -260,6 +261,55 @@ TEST_F(PrintKeys, ExportKeepsTheTextOfAnOpenCellEdit) {
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("350\\s+4,52\\s+0,89"))))
       << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers as long as the program's 15 digits make them are printed whole, set smaller in
+// their column, never cut with an ellipsis: a supplier orders by them.
+TEST_F(PrintKeys, ExportPrintsLongNumbersWhole) {
+  grid::CellGrid& sheet = form_.sheet();
+  sheet.setCell(0, 1, "123457");
+  sheet.setCell(2, 1, "133,333333333333");
+  sheet.setCell(5, 1, "164609,333333333");
+  sheet.setCell(6, 1, "146173,088");
+  sheet.setCell(6, 2, "146173,088");
+  ShowActive();
+  const QString pdf = folder_.filePath(QStringLiteral("long numbers.pdf"));
+  answers_ = {pdf};
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
+  const QString text = PdfText(pdf);
+  EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(
+      QStringLiteral("123457\\s+12\\s+133,333333333333\\s.*164609,333333333\\s+146173,088"))))
+      << text.toStdString();
+  // The summary's line for 12 mm.
+  EXPECT_TRUE(text.contains(
+      QRegularExpression(QStringLiteral("12\\s+123457\\s+164609,333333333\\s+146173,088"))))
+      << text.toStdString();
+}
+
+// A PDF made read-only is refused with a message and stays as it was, as a workbook does.
+TEST_F(PrintKeys, ExportLeavesAReadOnlyPdfAlone) {
+  ShowActive();
+  const QString pdf = folder_.filePath(QStringLiteral("issued.pdf"));
+  QFile issued(pdf);
+  ASSERT_TRUE(issued.open(QIODevice::WriteOnly));
+  issued.write("%PDF-1.4 the issued revision\n");
+  issued.close();
+  ASSERT_TRUE(issued.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  answers_ = {pdf};
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(ShownErrors().size(), 1U);
+  EXPECT_TRUE(ShownErrors()[0].contains(QStringLiteral("the file is read-only")))
+      << ShownErrors()[0].toStdString();
+  ASSERT_TRUE(issued.open(QIODevice::ReadOnly));
+  EXPECT_EQ(issued.readAll(), QByteArray("%PDF-1.4 the issued revision\n"));
+  EXPECT_FALSE(QFileInfo(pdf).permissions() &
+               (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
 }  // namespace
