@@ -20,6 +20,17 @@ std::runtime_error CannotWrite(const QString& pdfPath, const QString& reason) {
       QStringLiteral("Cannot write %1: %2").arg(pdfPath, reason).toStdString());
 }
 
+// Qt's own notes (a missing XDG_RUNTIME_DIR under cron, font warnings) would break the
+// promise of one line on standard error that batch scripts read; real failures reach the
+// user through the export's own message.
+QtMessageHandler qtHandler = nullptr;
+
+void QuietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && qtHandler != nullptr) {
+    qtHandler(type, context, message);
+  }
+}
+
 // A message on one line, for a terminal or a log.
 QString OneLine(QString message) {
   message.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -61,6 +72,7 @@ int RunPdfCommand(int& argc, char** argv, const QString& workbookPath, const QSt
   // Fonts and painting need a GUI application, but never a window: the offscreen platform
   // works in a terminal without a display and on a desktop alike.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qtHandler = qInstallMessageHandler(QuietQtNotes);
   QString error;
   try {
     const QGuiApplication application(argc, argv);
@@ -72,8 +84,8 @@ int RunPdfCommand(int& argc, char** argv, const QString& workbookPath, const QSt
   } catch (...) {
     error = QStringLiteral("Cannot write %1: an unexpected error stopped the export.").arg(pdfPath);
   }
-  const QByteArray line = (QStringLiteral("tessarolite: ") + OneLine(error) +
-                           QLatin1Char('\n')).toLocal8Bit();
+  const QByteArray line =
+      (QStringLiteral("tessarolite: ") + OneLine(error) + QLatin1Char('\n')).toLocal8Bit();
   std::fputs(line.constData(), stderr);
   return kExitFailure;
 }

@@ -28,10 +28,13 @@ struct Outcome {
   QString err;
 };
 
-// Runs the program with no display and no Qt platform chosen, in `locale`.
-Outcome RunTessarolite(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8")) {
+// Runs the program with no display and no Qt platform chosen, in `locale`, as cron or a
+// batch job over ssh starts it: no session's XDG_RUNTIME_DIR either.
+Outcome RunTessarolite(const QStringList& arguments,
+                       const QString& locale = QStringLiteral("C.UTF-8")) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_NUMERIC", "LANG"}) {
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_NUMERIC", "LANG", "XDG_RUNTIME_DIR"}) {
     environment.remove(QString::fromLatin1(name));
   }
   environment.insert(QStringLiteral("LC_ALL"), locale);
@@ -153,22 +156,25 @@ class PdfExportTest : public testing::Test {
       shown.replace(QLatin1Char('.'), decimalSeparator);
       parts << QRegularExpression::escape(shown);
     }
-    const QRegularExpression line(QStringLiteral("(^|\\s)") + parts.join(QStringLiteral("\\s+")) +
-                                      QStringLiteral("(\\s|$)"),
-                                  QRegularExpression::MultilineOption);
+    const QRegularExpression line(
+        QStringLiteral("(^|\\s)") + parts.join(QStringLiteral("\\s+")) + QStringLiteral("(\\s|$)"),
+        QRegularExpression::MultilineOption);
     return line.match(text).hasMatch();
   }
 
-  // One line on standard error naming `file`, status 1 and no PDF left.
+  // One line on standard error naming `file`, nothing else there, status 1 and no PDF left.
   void ExpectFailure(const Outcome& outcome, const QString& file, const QString& pdf) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
-    const QStringList ours = outcome.err.split(QLatin1Char('\n')).filter(
-        QRegularExpression(QStringLiteral("^tessarolite: ")));
+    EXPECT_EQ(outcome.err.count(QLatin1Char('\n')), 1) << outcome.err.toStdString();
+    const QStringList ours = outcome.err.split(QLatin1Char('\n'))
+                                 .filter(QRegularExpression(QStringLiteral("^tessarolite: ")));
     ASSERT_EQ(ours.size(), 1) << outcome.err.toStdString();
     EXPECT_TRUE(ours.front().contains(file)) << ours.front().toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
-    EXPECT_EQ(QDir(QFileInfo(pdf).absolutePath()).entryList({"*.pdf", ".*"}, QDir::Files | QDir::Hidden).size(),
+    EXPECT_EQ(QDir(QFileInfo(pdf).absolutePath())
+                  .entryList({"*.pdf", ".*"}, QDir::Files | QDir::Hidden)
+                  .size(),
               0)
         << "no temporary file left";
   }
@@ -190,6 +196,7 @@ TEST_F(PdfExportTest, WritesTheScheduleOfAWorkbookSavedByTheProgramInEitherLocal
     const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf}, locale);
     ASSERT_EQ(outcome.status, 0) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains("греда Б3.xls")) << "the title is the workbook's name\n"
                                                << text.toStdString();
@@ -254,7 +261,8 @@ TEST_F(PdfExportTest, AFileThatFailsIsNamedOnOneLineAndNoPdfIsWritten) {
     SCOPED_TRACE(workbook.toStdString());
     const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf});
     ExpectFailure(outcome, workbook, pdf);
-    EXPECT_TRUE(outcome.err.contains("Cannot load " + workbook + ": ")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("Cannot load " + workbook + ": "))
+        << outcome.err.toStdString();
   }
 
   const QString unwritable = Path("no such folder/out.pdf");
@@ -280,6 +288,30 @@ TEST_F(PdfExportTest, NeverWritesOverTheWorkbookItExports) {
     EXPECT_EQ(file.readAll(), before);
     file.close();
   }
+}
+
+// A PDF someone made read-only stays as it is; the refusal names it.
+TEST_F(PdfExportTest, LeavesAReadOnlyPdfAlone) {
+  const QString workbook = Path("schedule.xls");
+  SaveComputedSchedule(workbook);
+  const QString pdf = Path("issued.pdf");
+  QFile issued(pdf);
+  ASSERT_TRUE(issued.open(QIODevice::WriteOnly));
+  issued.write("%PDF-1.4 the issued revision\n");
+  issued.close();
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  ASSERT_TRUE(issued.setPermissions(readOnly));
+
+  const Outcome outcome = RunTessarolite({"--pdf", workbook, pdf});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tessarolite: Cannot write the PDF file " + pdf +
+                             ": the file is read-only; export under another name or make the "
+                             "file writable\n");
+  ASSERT_TRUE(issued.open(QIODevice::ReadOnly));
+  EXPECT_EQ(issued.readAll(), QByteArray("%PDF-1.4 the issued revision\n"));
+  EXPECT_FALSE(QFileInfo(pdf).permissions() &
+               (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace
