@@ -52,8 +52,8 @@ fs::path NativePath(const fs::path& path) {
     return path;
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD size = ::GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()),
-                                          full.data(), nullptr);
+    const DWORD size =
+        ::GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (size == 0)
       return path;  // the open below reports what is wrong with it
     if (size < full.size()) {
@@ -284,9 +284,9 @@ std::optional<OldFile> CheckTarget(const fs::path& target, const std::string& sh
   }
   // A program that holds the file open without sharing it would make the last step fail:
   // say so before anything is written.
-  const HANDLE probe = ::CreateFileW(target.c_str(), DELETE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe =
+      ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     if (IsInUse(code))
@@ -602,7 +602,7 @@ class FileReader {
     if (_fstat64(descriptor_, &info) != 0)
       Fail(Reason(LastError(), Direction::Loading));
     if ((info.st_mode & _S_IFMT) != _S_IFREG) {
-      Fail(*NotAFile((info.st_mode & _S_IFMT) == _S_IFDIR    ? fs::file_type::directory
+      Fail(*NotAFile((info.st_mode & _S_IFMT) == _S_IFDIR   ? fs::file_type::directory
                      : (info.st_mode & _S_IFMT) == _S_IFIFO ? fs::file_type::fifo
                      : (info.st_mode & _S_IFMT) == _S_IFCHR ? fs::file_type::character
                                                             : fs::file_type::unknown));

@@ -204,8 +204,7 @@ bool IsReadOnly(const std::string& utf8Path) {
   const DWORD attributes = ::GetFileAttributesW(FromUtf8(utf8Path).wstring().c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 #else
-  return (fs::status(FromUtf8(utf8Path)).permissions() & fs::perms::owner_write) ==
-         fs::perms::none;
+  return (fs::status(FromUtf8(utf8Path)).permissions() & fs::perms::owner_write) == fs::perms::none;
 #endif
 }
 
