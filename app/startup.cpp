@@ -80,7 +80,7 @@ Windows StartWindows(const QString& workbook) {
   }
   TSumarm_Form* form = windows.Sumarm_Form.get();
   platform::Guard([&] {
-    form->loadWorkbook(workbook);
+    form->openWorkbook(workbook);
     form->show();
     form->raise();
     form->activateWindow();

@@ -463,3 +463,8 @@ void TSumarm_Form::loadWorkbook(const QString& path) {
   lastOpenPath_ = QFileInfo(path).absoluteFilePath();
   workbookPath_ = path;
 }
+
+void TSumarm_Form::openWorkbook(const QString& path) {
+  loadWorkbook(path);
+  specification_.grid().clearUndoHistory();
+}

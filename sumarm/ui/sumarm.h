@@ -103,6 +103,9 @@ class TSumarm_Form : public QWidget {
   // Replaces the sheet by the workbook at `path`, which the open dialog then offers. Throws
   // on failure, leaving the sheet as it was.
   void loadWorkbook(const QString& path);
+  // The workbook the program was started with: loaded like "Четене", but it is where the
+  // sheet's history begins, so an undo cannot empty it.
+  void openWorkbook(const QString& path);
 
   // "Печат…" (Ctrl+P, print preview) and "Експорт в PDF…" (Ctrl+Shift+P): window actions
   // without a control of their own, for menus to list.

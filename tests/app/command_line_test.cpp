@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,13 @@ TEST_F(StartWithWorkbookTest, ShowsTheSpecificationWindowWithTheWorkbookLoaded) 
   EXPECT_EQ(Row(sheet, 2), (std::vector<std::string>{"3", "16", "2.5", "6.03", "1.58"}));
   EXPECT_FALSE(windows.Sumarm_Form->hasUnsavedChanges()) << "closing asks nothing";
   EXPECT_EQ(windows.Sumarm_Form->parentWidget(), windows.Form1.get()) << "still owned";
+
+  // The sheet's history begins with the workbook: Ctrl+Z has nothing to take back.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.Sumarm_Form.get()));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Row(sheet, 1), (std::vector<std::string>{"5", "12", "1", "5.65", "0.89"}));
+  EXPECT_FALSE(windows.Sumarm_Form->hasUnsavedChanges());
 }
 
 TEST_F(StartWithWorkbookTest, AWorkbookThatCannotBeLoadedIsShownAndTheRunGoesOn) {
