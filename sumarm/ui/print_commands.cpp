@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QToolBar>
+#include <algorithm>
 
 #include "grid/ui/grid_widget.h"
 #include "platform/application.h"
@@ -56,6 +60,23 @@ class PageProgressDialog {
   QProgressDialog dialog_;
 };
 
+// Qt gives a new window at most two thirds of the screen, which on a screen of 800 logical
+// pixels (a laptop at 200 %) hides the end of the preview's toolbar, the print button among
+// it, behind an arrow: such a preview gets its toolbar's width, within the screen.
+void FitPreviewToItsToolbar(QPrintPreviewDialog& preview) {
+  const auto* bar = preview.findChild<QToolBar*>();
+  if (bar == nullptr) {
+    return;
+  }
+  const QRect area = preview.screen()->availableGeometry();
+  const QMargins margins =
+      preview.layout() != nullptr ? preview.layout()->contentsMargins() : QMargins();
+  const int wanted = bar->sizeHint().width() + margins.left() + margins.right();
+  if (area.width() * 2 / 3 < wanted) {
+    preview.resize(std::min(wanted, area.width()), area.height() * 2 / 3);
+  }
+}
+
 }  // namespace
 
 void TSumarm_Form::buildPrintActions() {
@@ -98,6 +119,7 @@ void TSumarm_Form::printSchedule() {
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName(QStringLiteral("PrintPreview"));
   preview.setWindowTitle(heading.title);
+  FitPreviewToItsToolbar(preview);
   platform::Bind(&preview, &QPrintPreviewDialog::paintRequested, this,
                  [&preview, &schedule, &heading](QPrinter* target) {
                    PageProgressDialog progress(&preview, QStringLiteral("Подготовка за печат…"));

@@ -18,9 +18,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <deque>
 #include <string>
 #include <vector>
@@ -310,6 +312,49 @@ TEST_F(PrintKeys, ExportLeavesAReadOnlyPdfAlone) {
   EXPECT_EQ(issued.readAll(), QByteArray("%PDF-1.4 the issued revision\n"));
   EXPECT_FALSE(QFileInfo(pdf).permissions() &
                (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
+}  // namespace
+
+namespace {
+
+// On a screen of 800 logical pixels (a 1600-pixel laptop at 200 %) the preview shows its
+// whole toolbar, the print button included, not an arrow hiding its end.
+TEST_F(PrintKeys, PreviewShowsItsWholeToolbar) {
+  ShowActive();
+  ASSERT_LE(form_.screen()->availableGeometry().width(), 800);
+  QStringList hidden;
+  bool seen = false;
+  int waited = 0;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (preview == nullptr || !preview->isVisible()) {
+      if (++waited > 500 && QApplication::activeModalWidget() != nullptr) {
+        QApplication::activeModalWidget()->close();
+      }
+      return;
+    }
+    auto* bar = preview->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* action : bar->actions()) {
+      QWidget* button = bar->widgetForAction(action);
+      if (!action->isSeparator() && (button == nullptr || !button->isVisible())) {
+        hidden << action->text();
+      }
+    }
+    EXPECT_TRUE(preview->frameGeometry().width() <= preview->screen()->availableGeometry().width())
+        << preview->frameGeometry().width();
+    seen = true;
+    poll.stop();
+    preview->reject();
+  });
+  poll.start();
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier);
+  poll.stop();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace
