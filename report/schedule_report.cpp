@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -267,6 +268,22 @@ ScheduleReport BuildScheduleReport(const grid::CellGrid& sheet, grid::NumberLoca
   }
   if (!stale.empty()) {
     report.notes.push_back(StaleNote(stale));
+  }
+  // A compute writes only totals there; a count, diameter or length in the last row is a bar
+  // group the summary cannot count, as in a workbook made elsewhere without a totals row.
+  const bool groupInTotalsRow =
+      totalsRow > sumarm::kHeaderRow &&
+      std::any_of(report.totals.begin(),
+                  report.totals.begin() +
+                      std::min<std::ptrdiff_t>(std::ssize(report.totals), sumarm::kLengthCol + 1),
+                  [](const std::string& text) { return !IsBlank(text); });
+  if (groupInTotalsRow) {
+    report.notes.push_back("Ред " + std::to_string(totalsRow) +
+                           " не е в обобщението: последният ред е редът на общите суми, а в " +
+                           Quoted(sumarm::kCountCol) + ", " + Quoted(sumarm::kDiameterCol) +
+                           " или " + Quoted(sumarm::kLengthCol) +
+                           " има текст. Ако е група пръти, добавете ред под него и изчислете "
+                           "отново.");
   }
   const std::string shownWeight(TrimBlanks(totalsRow > sumarm::kHeaderRow
                                                ? sheet.cell(sumarm::kTotalWeightCol, totalsRow)

@@ -240,6 +240,10 @@ TEST_F(PdfExportTest, WritesTheScheduleOfAWorkbookWrittenByXlwt) {
   EXPECT_TRUE(HasLine(text, {"4", "10", "2.25", "3.14", "0.617"})) << text.toStdString();
   EXPECT_TRUE(HasLine(text, {"2", "20", "3", "6.28", "2.47"})) << text.toStdString();
   EXPECT_TRUE(text.contains("Обобщение по диаметри")) << text.toStdString();
+  // Neither group is in the summary, and the notes say why of both: the first is not
+  // computed, the second stands where the program keeps its totals row.
+  EXPECT_TRUE(text.contains("Ред 1 не е в обобщението")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Ред 2 не е в обобщението")) << text.toStdString();
 }
 
 TEST_F(PdfExportTest, AFileThatFailsIsNamedOnOneLineAndNoPdfIsWritten) {

@@ -268,6 +268,38 @@ TEST(ScheduleReport, RowsChangedAfterComputingAreNamed) {
                    "(редът е променян след изчисляването)."}));
 }
 
+// A workbook made elsewhere ends with a bar group where the program keeps its totals row:
+// the summary cannot count that row, and a note says so instead of leaving it out silently.
+TEST(ScheduleReport, ABarGroupInTheLastRowIsNamed) {
+  const std::string note =
+      " не е в обобщението: последният ред е редът на общите суми, а в „бр“, „диаметър“ или "
+      "„дължина“ има текст. Ако е група пръти, добавете ред под него и изчислете отново.";
+  struct Case {
+    const char* name;
+    Texts lastRow;
+    Texts notes;
+  };
+  const std::vector<Case> cases = {
+      {"a group as typed", {"2", "20", "3", "6.28", "2.47"}, {"Ред 2" + note}},
+      {"only a diameter", {"", "20"}, {"Ред 2" + note}},
+      {"the totals a compute writes", {"", "", "", "5.65", "", "", "4.45"}, {}},
+      {"empty", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sheet = MakeSheet({{"5", "12", "1", "5.65", "0.89", "5", "4.45"}}, Compute::None,
+                                 kPoint, c.lastRow);
+    const report::ScheduleReport report = report::BuildScheduleReport(sheet.grid(), kPoint);
+    EXPECT_EQ(report.notes, c.notes);
+    EXPECT_EQ(report.grandTotal, (SummaryLine{"", "5", "5", "4.45"}));
+  }
+
+  // A sheet of the header and one row: that row is the totals row.
+  grid::CellGrid single(7, 2);
+  single.setCell(0, 1, "4");
+  EXPECT_EQ(report::BuildScheduleReport(single, kPoint).notes, (Texts{"Ред 1" + note}));
+}
+
 TEST(ScheduleReport, LongListsOfLeftOutRowsAreCut) {
   std::vector<Texts> rows;
   for (int i = 0; i < 90; ++i) {
