@@ -8,19 +8,12 @@ build=${1:-build/dev}
 program=$build/app/tessarolite
 out=docs/screenshots
 scale=2
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" "${pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && export DISPLAY=:$(head -1 "$work/display") &&
-    xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source "$(dirname "$0")/../tests/x_session.sh"
+x_session_start 2560x1600
 
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale LC_ALL=C.UTF-8 "$program" >"$work/program.log" 2>&1 &
 pid=$!
+x_session_track "$pid"
 
 # The splash: the program's visible window of the splash's size (249 x 343 logical).
 splash=
@@ -69,5 +62,5 @@ about=$(xdotool search --onlyvisible --name '^About$' | head -1)
 import -window "$about" "$out/about-200.png"
 at "$about" 121 473 click 1  # "Close"
 sleep 0.5
-# The sheet holds unsaved rows, so closing would ask; the trap ends the program instead.
+# The sheet holds unsaved rows, so closing would ask; the exit trap ends the program instead.
 ls -l "$out"/*-200.png

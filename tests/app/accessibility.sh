@@ -21,31 +21,8 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [[ -n $launcher ]] || { echo "skipped: at-spi2-core is missing"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-ready=
-for _ in $(seq 300); do
-  if [[ -s $work/display ]]; then
-    export DISPLAY=:$(head -1 "$work/display")
-    xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
-  fi
-  sleep 0.1
-done
-if [[ -z $ready ]]; then
-  echo "FAILED: the virtual display did not come up:"
-  cat "$work/xvfb.log"
-  exit 1
-fi
+source "$here/../x_session.sh"
+x_session_start 1280x1024
 
 # Inside the session: the accessibility bus is started by hand, not left to D-Bus activation,
 # so that it is known and stopped; everything else the session starts ends with it. Output

@@ -9,25 +9,8 @@ set -uo pipefail
 program=$1
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
 /usr/bin/python3 -c 'import xlwt' 2>/dev/null || exit 77
-
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-ready=
-for _ in $(seq 300); do
-  if [[ -s $work/display ]]; then
-    export DISPLAY=:$(head -1 "$work/display")
-    xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
-  fi
-  sleep 0.1
-done
-if [[ -z $ready ]]; then
-  echo "the virtual display did not come up:"
-  cat "$work/xvfb.log"
-  exit 1
-fi
+source "$(dirname "$0")/../x_session.sh"
+x_session_start 1024x768
 
 /usr/bin/python3 - "$work/График 1.xls" <<'EOF'
 import sys
@@ -67,6 +50,7 @@ main_window='^Tessaro Lite v\.6\.0'
 
 QT_QPA_PLATFORM=xcb "$program" "$work/График 1.xls" &
 pid=$!
+x_session_track "$pid"
 [[ -n $(wait_for_window '^Спецификация$') ]] || fail "the specification window did not appear"
 visible "$main_window" || fail "the main window is not shown beside it"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
@@ -75,6 +59,7 @@ echo "a workbook written by xlwt: the specification window is shown"
 
 QT_QPA_PLATFORM=xcb "$program" "$work/notes.xls" &
 pid=$!
+x_session_track "$pid"
 box=$(wait_for_window '^tessarolite$')
 [[ -n $box ]] || fail "no error box for a text file named .xls"
 visible "$main_window" || fail "the main window is not shown under the error box"

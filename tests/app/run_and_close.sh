@@ -5,28 +5,8 @@
 set -uo pipefail
 program=$1
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
-
-work=$(mktemp -d)
-# Xvfb picks a free display number itself and writes it to descriptor 3. Without -noreset it
-# resets when its last client leaves, so the readiness probe below could close the door on
-# the program.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-# A loaded machine (other tests run beside this one) can take seconds to bring the server up.
-ready=
-for _ in $(seq 300); do
-  if [[ -s $work/display ]]; then
-    export DISPLAY=:$(head -1 "$work/display")
-    xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
-  fi
-  sleep 0.1
-done
-if [[ -z $ready ]]; then
-  echo "the virtual display did not come up:"
-  cat "$work/xvfb.log"
-  exit 1
-fi
+source "$(dirname "$0")/../x_session.sh"
+x_session_start 1024x768
 
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!

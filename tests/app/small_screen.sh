@@ -10,14 +10,7 @@ program=$1
 for tool in Xvfb xdotool xprop xwininfo openbox; do
   command -v "$tool" >/dev/null || exit 77
 done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../x_session.sh"
 failures=0
 fail() {
   echo "FAILED: $*"
@@ -49,33 +42,14 @@ check_inside() {
 run_on() {
   local size=$1 scale=$2
   echo "--- screen $size at scale $scale"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  local xvfb=$!
-  pids+=("$xvfb")
-  : >"$work/display"
-  local ready=
-  for _ in $(seq 300); do
-    if [[ -s $work/display ]]; then
-      export DISPLAY=:$(head -1 "$work/display")
-      xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
-    fi
-    sleep 0.1
-  done
-  [[ -n $ready ]] || { echo "the virtual display did not come up"; cat "$work/xvfb.log"; exit 1; }
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  local wm=$!
-  pids+=("$wm")
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
+  x_session_start "$size"
+  x_session_window_manager
   area=$(xprop -root _NET_WORKAREA | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+' | head -1 | tr -d ',')
   [[ -n $area ]] || area="0 0 ${size%x*} ${size#*x}"
 
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$program" >"$work/program.log" 2>&1 &
   local program_pid=$!
-  pids+=("$program_pid")
+  x_session_track "$program_pid"
   local main=
   for _ in $(seq 300); do
     main=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
@@ -108,8 +82,9 @@ run_on() {
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill "$program_pid" "$wm" "$xvfb" 2>/dev/null
-  wait "$program_pid" "$wm" "$xvfb" 2>/dev/null
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  x_session_stop
 }
 
 run_on 1280x720 1

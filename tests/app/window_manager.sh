@@ -10,44 +10,21 @@ program=$1
 for tool in Xvfb xdotool xev xprop xwininfo openbox; do
   command -v "$tool" >/dev/null || exit 77
 done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../x_session.sh"
 failures=0
 fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
 }
 
-# Xvfb picks a free display number itself; -noreset keeps it up between clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-ready=
-for _ in $(seq 300); do
-  if [[ -s $work/display ]]; then
-    export DISPLAY=:$(head -1 "$work/display")
-    xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
-  fi
-  sleep 0.1
-done
-if [[ -z $ready ]]; then
-  echo "the virtual display did not come up:"
-  cat "$work/xvfb.log"
-  exit 1
-fi
+x_session_start 1280x1024
 
 program_pid=
 main_window=
 start_program() {
   QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
-  pids+=("$program_pid")
+  x_session_track "$program_pid"
   main_window=
   for _ in $(seq 300); do
     main_window=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
@@ -87,7 +64,7 @@ client_position() {
 # --- 1. Placed before it is shown (no window manager: no frame, positions are the window's).
 xev -root -event substructure >"$work/xev.log" 2>&1 &
 xev_pid=$!
-pids+=("$xev_pid")
+x_session_track "$xev_pid"
 sleep 0.5
 start_program
 final=$(client_position)
@@ -102,12 +79,7 @@ close_program
 kill "$xev_pid" 2>/dev/null
 
 # --- 2. Stay on top under a window manager.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+x_session_window_manager
 start_program
 state() { xprop -id "$main_window" _NET_WM_STATE; }
 position() { xdotool getwindowgeometry "$main_window" | awk '/Position/ {print $2}'; }
