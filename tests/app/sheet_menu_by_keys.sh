@@ -10,45 +10,21 @@ program=$1
 for tool in Xvfb xdotool xprop openbox; do
   command -v "$tool" >/dev/null || exit 77
 done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../x_session.sh"
 failures=0
 fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
 }
 
-# Xvfb picks a free display number itself; -noreset keeps it up between clients. The screen
-# is wide enough for Arrange's places (on a narrower one Arrange keeps the windows inside it).
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-ready=
-for _ in $(seq 300); do
-  if [[ -s $work/display ]]; then
-    export DISPLAY=:$(head -1 "$work/display")
-    xdotool getmouselocation >/dev/null 2>&1 && ready=yes && break
-  fi
-  sleep 0.1
-done
-[[ -n $ready ]] || { echo "the virtual display did not come up:"; cat "$work/xvfb.log"; exit 1; }
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+# The screen is wide enough for Arrange's places (on a narrower one Arrange keeps the windows
+# inside it).
+x_session_start 1920x1200
+x_session_window_manager
 
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
-pids+=("$program_pid")
+x_session_track "$program_pid"
 main_window=
 for _ in $(seq 300); do
   main_window=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
