@@ -3,30 +3,16 @@
 // printing and exporting spend their time on drawing.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "bench/fixtures/full_sheet.h"
 #include "report/schedule_report.h"
-#include "sumarm/specification_sheet.h"
 
 namespace {
 
-constexpr int kDataRows = 65535;
+constexpr int kDataRows = bench::kFullSheetDataRows;
 constexpr grid::NumberLocale kComma{U',', U'.'};
 
 sumarm::SpecificationSheet ComputedSheet() {
-  static const char* const kDiameters[] = {"6,5", "8",  "10", "12", "14", "16",
-                                           "18",  "20", "22", "25", "28", "32"};
-  sumarm::SpecificationSheet sheet;
-  sheet.writeHeader();
-  grid::CellGrid& grid = sheet.grid();
-  grid.setRowCount(kDataRows + 2);
-  for (int row = 1; row <= kDataRows; ++row) {
-    grid.setCell(0, row, std::to_string(row % 12 + 1));
-    grid.setCell(1, row, kDiameters[row % 12]);
-    grid.setCell(2, row, "2,35");
-    grid.setCell(3, row, "5,65");
-    grid.setCell(4, row, "0,89");
-  }
+  sumarm::SpecificationSheet sheet = bench::FullSheet(kComma);
   sheet.computeTableMode(kComma);
   return sheet;
 }

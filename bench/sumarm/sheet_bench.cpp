@@ -3,39 +3,20 @@
 // each under 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "sumarm/specification_sheet.h"
+#include "bench/fixtures/full_sheet.h"
 
 namespace {
 
-constexpr int kDataRows = 65535;
+using bench::FullSheet;
+using bench::Lengths;
+constexpr int kDataRows = bench::kFullSheetDataRows;
 constexpr grid::NumberLocale kPoint{U'.', U','};
-
-// Every data row a plausible bar group: counts 1-12, the twelve diameters, lengths in
-// metres (table mode) or centimetres (manual mode).
-sumarm::SpecificationSheet FullSheet(bool centimetres) {
-  static const char* const kDiameters[] = {"6.5", "8",  "10", "12", "14", "16",
-                                           "18",  "20", "22", "25", "28", "32"};
-  sumarm::SpecificationSheet sheet;
-  sheet.writeHeader();
-  grid::CellGrid& grid = sheet.grid();
-  grid.setRowCount(kDataRows + 2);
-  for (int row = 1; row <= kDataRows; ++row) {
-    grid.setCell(0, row, std::to_string(row % 12 + 1));
-    grid.setCell(1, row, kDiameters[row % 12]);
-    grid.setCell(2, row, centimetres ? std::to_string(100 + row % 900) : "2.35");
-    grid.setCell(3, row, "5.65");
-    grid.setCell(4, row, "0.89");
-  }
-  return sheet;
-}
 
 const sumarm::BarGroup kGroup{
     .area = "5.65", .count = "5", .diameter = "12", .unitWeight = "0.89", .length = "1"};
 
 void BM_ComputeTableMode(benchmark::State& state) {
-  sumarm::SpecificationSheet sheet = FullSheet(false);
+  sumarm::SpecificationSheet sheet = FullSheet(kPoint);
   for (auto _ : state) {
     benchmark::DoNotOptimize(sheet.computeTableMode(kPoint));
   }
@@ -44,7 +25,7 @@ void BM_ComputeTableMode(benchmark::State& state) {
 BENCHMARK(BM_ComputeTableMode)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeManualMode(benchmark::State& state) {
-  sumarm::SpecificationSheet sheet = FullSheet(true);
+  sumarm::SpecificationSheet sheet = FullSheet(kPoint, Lengths::Centimetres);
   for (auto _ : state) {
     benchmark::DoNotOptimize(sheet.computeManualMode(kPoint));
   }
@@ -54,7 +35,7 @@ BENCHMARK(BM_ComputeManualMode)->Unit(benchmark::kMillisecond);
 
 // The transfer writes in the middle of the sheet; each one appends a row, as in use.
 void BM_TransferCurrentCell(benchmark::State& state) {
-  sumarm::SpecificationSheet sheet = FullSheet(false);
+  sumarm::SpecificationSheet sheet = FullSheet(kPoint);
   for (auto _ : state) {
     state.PauseTiming();
     sheet.grid().gotoCell(1, kDataRows / 2);
@@ -65,7 +46,7 @@ void BM_TransferCurrentCell(benchmark::State& state) {
 BENCHMARK(BM_TransferCurrentCell)->Unit(benchmark::kMicrosecond);
 
 void BM_InsertRowAbove(benchmark::State& state) {
-  sumarm::SpecificationSheet sheet = FullSheet(false);
+  sumarm::SpecificationSheet sheet = FullSheet(kPoint);
   sheet.grid().gotoCell(1, 1);  // every row below moves down
   for (auto _ : state) {
     sheet.insertRowAbove();
@@ -74,7 +55,7 @@ void BM_InsertRowAbove(benchmark::State& state) {
 BENCHMARK(BM_InsertRowAbove)->Unit(benchmark::kMicrosecond);
 
 void BM_RemoveSelectedRows(benchmark::State& state) {
-  sumarm::SpecificationSheet sheet = FullSheet(false);
+  sumarm::SpecificationSheet sheet = FullSheet(kPoint);
   for (auto _ : state) {
     state.PauseTiming();
     sheet.grid().insertRows(1, 1);  // keep the sheet at its size
@@ -86,7 +67,7 @@ void BM_RemoveSelectedRows(benchmark::State& state) {
 BENCHMARK(BM_RemoveSelectedRows)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveRowDown(benchmark::State& state) {
-  sumarm::SpecificationSheet sheet = FullSheet(false);
+  sumarm::SpecificationSheet sheet = FullSheet(kPoint);
   for (auto _ : state) {
     state.PauseTiming();
     sheet.grid().gotoCell(1, kDataRows / 2);

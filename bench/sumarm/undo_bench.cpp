@@ -7,35 +7,18 @@
 #include <functional>
 #include <string>
 
-#include "sumarm/specification_sheet.h"
+#include "bench/fixtures/full_sheet.h"
 
 namespace {
 
-constexpr int kDataRows = 65535;
+constexpr int kDataRows = bench::kFullSheetDataRows;
 constexpr grid::NumberLocale kPoint{U'.', U','};
 
 using Command = std::function<void(sumarm::SpecificationSheet&)>;
 
 // Every data row a bar group in metres, nothing to undo yet.
 sumarm::SpecificationSheet& FullSheet() {
-  static sumarm::SpecificationSheet sheet = [] {
-    static const char* const kDiameters[] = {"6.5", "8",  "10", "12", "14", "16",
-                                             "18",  "20", "22", "25", "28", "32"};
-    sumarm::SpecificationSheet s;
-    s.writeHeader();
-    grid::CellGrid& grid = s.grid();
-    grid.setUndoEnabled(false);  // filling it is no step
-    grid.setRowCount(kDataRows + 2);
-    for (int row = 1; row <= kDataRows; ++row) {
-      grid.setCell(0, row, std::to_string(row % 12 + 1));
-      grid.setCell(1, row, kDiameters[row % 12]);
-      grid.setCell(2, row, "2.35");
-      grid.setCell(3, row, "5.65");
-      grid.setCell(4, row, "0.89");
-    }
-    grid.setUndoEnabled(true);
-    return s;
-  }();
+  static sumarm::SpecificationSheet sheet = bench::FullSheet(kPoint);
   return sheet;
 }
 
