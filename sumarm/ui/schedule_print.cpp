@@ -1,5 +1,7 @@
 #include "sumarm/ui/schedule_print.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,6 +18,7 @@
 #include <QRawFont>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "report/schedule_report.h"
+#include "sumarm/ui/pdf_document.h"
 
 namespace sumarm::ui {
 namespace {
@@ -53,6 +57,133 @@ QFont DocumentFont(double points, bool bold = false) {
   return font;
 }
 
+// Where the document's pages are drawn: a QPainter on a printer or Qt's PDF engine, or our
+// own PDF writer for the export. The layout below decides every position; a canvas only
+// draws.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void fillRect(const QRectF& rect, const QColor& colour) = 0;
+  virtual void drawLines(const QList<QLineF>& lines, const QPen& pen) = 0;
+  // Glyphs of one font; `text` has one character per glyph.
+  virtual void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
+                          const QList<QPointF>& positions, const QString& text,
+                          const QColor& colour) = 0;
+  // One line shaped by Qt (font fallback, combining marks), its baseline starting at `origin`.
+  virtual void drawText(const QFont& font, const QColor& colour, QPointF origin,
+                        const QString& text) = 0;
+  // Words wrapped to the box's width, from its top-left corner.
+  virtual void drawWrapped(const QFont& font, const QColor& colour, const QRectF& box,
+                           const QString& text) = 0;
+  // Ends the current page and starts the next; false when the device cannot.
+  virtual bool newPage() = 0;
+  // Where fonts are measured: the page layout's device.
+  virtual QPaintDevice* device() = 0;
+};
+
+class PainterCanvas final : public Canvas {
+ public:
+  PainterCanvas(QPainter& painter, QPagedPaintDevice& device)
+      : painter_(painter), device_(device) {}
+  void fillRect(const QRectF& rect, const QColor& colour) override {
+    painter_.fillRect(rect, colour);
+  }
+  void drawLines(const QList<QLineF>& lines, const QPen& pen) override {
+    painter_.setPen(pen);
+    painter_.drawLines(lines);
+  }
+  void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
+                  const QList<QPointF>& positions, const QString&, const QColor& colour) override {
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter_.setPen(colour);
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+  }
+  void drawText(const QFont& font, const QColor& colour, QPointF origin,
+                const QString& text) override {
+    painter_.setFont(font);
+    painter_.setPen(colour);
+    painter_.drawText(origin, text);
+  }
+  void drawWrapped(const QFont& font, const QColor& colour, const QRectF& box,
+                   const QString& text) override {
+    painter_.setFont(font);
+    painter_.setPen(colour);
+    painter_.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+  }
+  bool newPage() override { return device_.newPage(); }
+  QPaintDevice* device() override { return &device_; }
+
+ private:
+  QPainter& painter_;
+  QPagedPaintDevice& device_;
+};
+
+// The export's canvas: texts Qt shapes are laid out by QTextLayout on the same device as
+// the painter path's and written as their glyph runs.
+class PdfCanvas final : public Canvas {
+ public:
+  PdfCanvas(PdfDocument& document, QPaintDevice& device) : document_(document), device_(device) {}
+  void fillRect(const QRectF& rect, const QColor& colour) override {
+    document_.fillRect(rect, colour);
+  }
+  void drawLines(const QList<QLineF>& lines, const QPen& pen) override {
+    document_.strokeLines(lines, pen.color(), pen.widthF());
+  }
+  void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
+                  const QList<QPointF>& positions, const QString& text,
+                  const QColor& colour) override {
+    document_.drawGlyphs(font, glyphs, positions, text, colour);
+  }
+  void drawText(const QFont& font, const QColor& colour, QPointF origin,
+                const QString& text) override {
+    QTextLayout layout(text, QFont(font, &device_), &device_);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    drawRuns(layout, origin - QPointF(0, line.ascent()), text, colour);
+  }
+  void drawWrapped(const QFont& font, const QColor& colour, const QRectF& box,
+                   const QString& text) override {
+    QTextLayout layout(text, QFont(font, &device_), &device_);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(box.width());
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    drawRuns(layout, box.topLeft(), text, colour);
+  }
+  bool newPage() override {
+    document_.newPage();
+    return true;
+  }
+  QPaintDevice* device() override { return &device_; }
+
+ private:
+  void drawRuns(const QTextLayout& layout, QPointF offset, const QString& text,
+                const QColor& colour) {
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& position : positions) {
+        position += offset;
+      }
+      document_.drawGlyphs(run.rawFont(), run.glyphIndexes(), positions, text, colour);
+    }
+  }
+
+  PdfDocument& document_;
+  QPaintDevice& device_;
+};
+
 // The texts of a page in one font, set from the font's own glyphs and advances and
 // drawn as one glyph run: a page holds hundreds of short cell texts, and shaping and
 // emitting each on its own costs more than the rest of the page. A text with a character
@@ -67,6 +198,7 @@ class GlyphBatch {
   // needs shaping. The layout waits for place() or is dropped by the next measure().
   double measure(const QString& text) {
     pending_.clear();
+    pendingText_.clear();
     double x = 0;
     for (const QChar c : text) {
       const Glyph glyph = glyphOf(c);
@@ -75,6 +207,7 @@ class GlyphBatch {
         return -1;
       }
       pending_.push_back({glyph.index, x});
+      pendingText_.append(c);
       x += glyph.advance;
     }
     return x;
@@ -90,20 +223,19 @@ class GlyphBatch {
       indexes_.push_back(index);
       positions_.push_back(QPointF(std::round(origin.x() + x), baseline));
     }
+    text_.append(pendingText_);
     pending_.clear();
+    pendingText_.clear();
   }
 
-  void flush(QPainter& painter) {
+  void flush(Canvas& canvas, const QColor& colour) {
     if (indexes_.isEmpty() || !raw_.isValid()) {
       return;
     }
-    QGlyphRun run;
-    run.setRawFont(raw_);
-    run.setGlyphIndexes(indexes_);
-    run.setPositions(positions_);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    canvas.drawGlyphs(raw_, indexes_, positions_, text_, colour);
     indexes_.clear();
     positions_.clear();
+    text_.clear();
   }
 
  private:
@@ -134,8 +266,10 @@ class GlyphBatch {
   QRawFont raw_;
   QHash<char16_t, Glyph> glyphs_;
   std::vector<std::pair<quint32, double>> pending_;
+  QString pendingText_;
   QList<quint32> indexes_;
   QList<QPointF> positions_;
+  QString text_;  // one character per glyph
 };
 
 // One text style: its font, metrics and colour on the device, and the page's texts in it
@@ -232,7 +366,7 @@ QFont FittedFont(const QFont& font, const QString& text, double room, double adv
 // One line of text inside [left, left + width), set smaller or at last cut with an ellipsis
 // when it does not fit.
 // Goes into the style's glyph batch when it can, else is drawn at once with full shaping.
-void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, double left,
+void DrawFitted(Canvas& canvas, const TextStyle& style, const QString& text, double left,
                 double width, double baseline, Align align, double padding) {
   if (text.isEmpty()) {
     return;
@@ -249,8 +383,8 @@ void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, 
     // A number cut short would be misread by whoever orders steel by it: a text too wide
     // for its column is set smaller, down to half its size, and only then cut.
     batched = false;
-    font = FittedFont(style.font, text, room, advance, painter.device());
-    const QFontMetricsF metrics(font, painter.device());
+    font = FittedFont(style.font, text, room, advance, canvas.device());
+    const QFontMetricsF metrics(font, canvas.device());
     shown = metrics.elidedText(text, Qt::ElideRight, room);  // the whole text when it fits
     advance = metrics.horizontalAdvance(shown);
   }
@@ -263,9 +397,7 @@ void DrawFitted(QPainter& painter, const TextStyle& style, const QString& text, 
   if (batched) {
     style.glyphs.place(QPointF(x, baseline));
   } else {
-    painter.setFont(font);
-    painter.setPen(style.colour);
-    painter.drawText(QPointF(x, baseline), shown);
+    canvas.drawText(font, style.colour, QPointF(x, baseline), shown);
   }
 }
 
@@ -364,9 +496,9 @@ std::vector<Page> PlanDocument(const PageLayout& layout, const report::ScheduleR
 // Draws one page of the document; only the page's own rows are touched.
 class PagePainter {
  public:
-  PagePainter(QPainter& painter, const PageLayout& layout, const report::ScheduleReport& schedule,
+  PagePainter(Canvas& canvas, const PageLayout& layout, const report::ScheduleReport& schedule,
               const DocumentHeading& heading)
-      : painter_(painter), layout_(layout), schedule_(schedule), heading_(heading) {
+      : canvas_(canvas), layout_(layout), schedule_(schedule), heading_(heading) {
     rulePen_ = QPen(kRuleColour, layout.lineWidth);
     strongPen_ = QPen(kInk, layout.lineWidth * 2.5);
   }
@@ -384,13 +516,12 @@ class PagePainter {
     if (page.notes) {
       paintNotes(y);
     }
-    DrawFitted(painter_, layout_.small,
+    DrawFitted(canvas_, layout_.small,
                QString::fromStdString(report::PageNumberText(number, pageCount)), 0, layout_.width,
                layout_.footerBaseline, Align::Centre, 0);
     for (const TextStyle* style : {&layout_.title, &layout_.date, &layout_.body, &layout_.bold,
                                    &layout_.heading, &layout_.small}) {
-      painter_.setPen(style->colour);
-      style->glyphs.flush(painter_);
+      style->glyphs.flush(canvas_, style->colour);
     }
   }
 
@@ -399,13 +530,12 @@ class PagePainter {
     const QString date =
         heading_.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" г.");
     const double dateWidth = layout_.date.metrics.horizontalAdvance(date);
-    DrawFitted(painter_, layout_.title, heading_.title, 0,
+    DrawFitted(canvas_, layout_.title, heading_.title, 0,
                layout_.width - dateWidth - layout_.millimetres(5), layout_.titleBaseline,
                Align::Left, 0);
-    DrawFitted(painter_, layout_.date, date, 0, layout_.width, layout_.titleBaseline, Align::Right,
+    DrawFitted(canvas_, layout_.date, date, 0, layout_.width, layout_.titleBaseline, Align::Right,
                0);
-    painter_.setPen(strongPen_);
-    painter_.drawLine(QPointF(0, layout_.ruleY), QPointF(layout_.width, layout_.ruleY));
+    canvas_.drawLines({QLineF(0, layout_.ruleY, layout_.width, layout_.ruleY)}, strongPen_);
   }
 
   // One row of the schedule's columns, the texts centred as the sheet shows them.
@@ -413,7 +543,7 @@ class PagePainter {
     const double baseline = layout_.baselineIn(top, style);
     const int shown = std::min(static_cast<int>(texts.size()), layout_.columns);
     for (int col = 0; col < shown; ++col) {
-      DrawFitted(painter_, style, QString::fromStdString(texts[static_cast<std::size_t>(col)]),
+      DrawFitted(canvas_, style, QString::fromStdString(texts[static_cast<std::size_t>(col)]),
                  col * layout_.columnWidth, layout_.columnWidth, baseline, Align::Centre,
                  layout_.padding);
     }
@@ -423,9 +553,9 @@ class PagePainter {
     const double rowHeight = layout_.rowHeight;
     const int rows = 1 + plan.rowCount + (plan.totals ? 1 : 0);
     const double bottom = top + rows * rowHeight;
-    painter_.fillRect(QRectF(0, top, layout_.width, rowHeight), kHeaderFill);
+    canvas_.fillRect(QRectF(0, top, layout_.width, rowHeight), kHeaderFill);
     if (plan.totals) {
-      painter_.fillRect(QRectF(0, bottom - rowHeight, layout_.width, rowHeight), kTotalsFill);
+      canvas_.fillRect(QRectF(0, bottom - rowHeight, layout_.width, rowHeight), kTotalsFill);
     }
 
     paintScheduleRow(schedule_.header, top, layout_.bold);
@@ -437,7 +567,6 @@ class PagePainter {
       paintScheduleRow(schedule_.totals, bottom - rowHeight, layout_.bold);
     }
 
-    painter_.setPen(rulePen_);
     lines_.clear();
     for (int i = 0; i <= rows; ++i) {
       const double y = top + i * rowHeight;
@@ -447,12 +576,13 @@ class PagePainter {
       const double x = col * layout_.columnWidth;
       lines_.push_back(QLineF(x, top, x, bottom));
     }
-    painter_.drawLines(lines_);
-    painter_.setPen(strongPen_);
-    painter_.drawLine(QPointF(0, top + rowHeight), QPointF(layout_.width, top + rowHeight));
+    canvas_.drawLines(lines_, rulePen_);
+    lines_.clear();
+    lines_.push_back(QLineF(0, top + rowHeight, layout_.width, top + rowHeight));
     if (plan.totals) {
-      painter_.drawLine(QPointF(0, bottom - rowHeight), QPointF(layout_.width, bottom - rowHeight));
+      lines_.push_back(QLineF(0, bottom - rowHeight, layout_.width, bottom - rowHeight));
     }
+    canvas_.drawLines(lines_, strongPen_);
     return bottom;
   }
 
@@ -461,7 +591,7 @@ class PagePainter {
     const double width = layout_.summaryColumnWidth;
     for (int col = 0; col < texts.size(); ++col) {
       const Align align = header || col == 0 ? Align::Centre : Align::Right;
-      DrawFitted(painter_, style, texts[col], col * width, width, baseline, align,
+      DrawFitted(canvas_, style, texts[col], col * width, width, baseline, align,
                  layout_.padding * 2);
     }
   }
@@ -477,19 +607,18 @@ class PagePainter {
       top += rowHeight;
     }
     if (plan.summaryHeading) {
-      painter_.setPen(kInk);
-      painter_.setFont(layout_.heading.font);
-      painter_.drawText(QPointF(0, top + rowHeight * 1.4 - layout_.heading.metrics.descent() -
-                                       layout_.millimetres(1.5)),
-                        kSummaryHeading);
+      canvas_.drawText(layout_.heading.font, kInk,
+                       QPointF(0, top + rowHeight * 1.4 - layout_.heading.metrics.descent() -
+                                      layout_.millimetres(1.5)),
+                       kSummaryHeading);
       top += rowHeight * 1.4;
     }
     const double width = layout_.summaryColumnWidth * kSummaryColumns.size();
     const int rows = 1 + plan.summaryLineCount + (plan.grandTotal ? 1 : 0);
     const double bottom = top + rows * rowHeight;
-    painter_.fillRect(QRectF(0, top, width, rowHeight), kHeaderFill);
+    canvas_.fillRect(QRectF(0, top, width, rowHeight), kHeaderFill);
     if (plan.grandTotal) {
-      painter_.fillRect(QRectF(0, bottom - rowHeight, width, rowHeight), kTotalsFill);
+      canvas_.fillRect(QRectF(0, bottom - rowHeight, width, rowHeight), kTotalsFill);
     }
 
     paintSummaryRow(kSummaryColumns, top, layout_.bold, true);
@@ -505,38 +634,38 @@ class PagePainter {
       paintSummaryRow(texts, bottom - rowHeight, layout_.bold, false);
     }
 
-    painter_.setPen(rulePen_);
+    lines_.clear();
     for (int i = 0; i <= rows; ++i) {
       const double y = top + i * rowHeight;
-      painter_.drawLine(QPointF(0, y), QPointF(width, y));
+      lines_.push_back(QLineF(0, y, width, y));
     }
     for (int col = 0; col <= kSummaryColumns.size(); ++col) {
       const double x = col * layout_.summaryColumnWidth;
-      painter_.drawLine(QPointF(x, top), QPointF(x, bottom));
+      lines_.push_back(QLineF(x, top, x, bottom));
     }
-    painter_.setPen(strongPen_);
-    painter_.drawLine(QPointF(0, top + rowHeight), QPointF(width, top + rowHeight));
+    canvas_.drawLines(lines_, rulePen_);
+    lines_.clear();
+    lines_.push_back(QLineF(0, top + rowHeight, width, top + rowHeight));
     if (plan.grandTotal) {
-      painter_.drawLine(QPointF(0, bottom - rowHeight), QPointF(width, bottom - rowHeight));
+      lines_.push_back(QLineF(0, bottom - rowHeight, width, bottom - rowHeight));
     }
+    canvas_.drawLines(lines_, strongPen_);
     return bottom;
   }
 
   void paintNotes(double top) {
     top += layout_.rowHeight;
-    painter_.setPen(kQuietInk);
-    painter_.setFont(layout_.small.font);
     for (const std::string& note : schedule_.notes) {
       const QString text = QString::fromStdString(note);
       const QRectF box = layout_.small.metrics.boundingRect(QRectF(0, 0, layout_.width, 1e9),
                                                             Qt::TextWordWrap, text);
-      painter_.drawText(QRectF(0, top, layout_.width, box.height()),
-                        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+      canvas_.drawWrapped(layout_.small.font, kQuietInk,
+                          QRectF(0, top, layout_.width, box.height()), text);
       top += box.height() + layout_.millimetres(1);
     }
   }
 
-  QPainter& painter_;
+  Canvas& canvas_;
   const PageLayout& layout_;
   const report::ScheduleReport& schedule_;
   const DocumentHeading& heading_;
@@ -544,6 +673,26 @@ class PagePainter {
   QPen strongPen_;
   QList<QLineF> lines_;
 };
+
+// Lays the document out on `device`'s pages and draws it page by page onto `canvas`.
+// Returns false when `progress` stopped it.
+bool PaintPages(Canvas& canvas, QPaintDevice& device, const report::ScheduleReport& schedule,
+                const DocumentHeading& heading, const PageProgress& progress) {
+  const PageLayout layout(device, static_cast<int>(schedule.header.size()));
+  const std::vector<Page> pages = PlanDocument(layout, schedule);
+  const int pageCount = static_cast<int>(pages.size());
+  PagePainter pagePainter(canvas, layout, schedule, heading);
+  for (int i = 0; i < pageCount; ++i) {
+    if (progress && !progress(i + 1, pageCount)) {
+      return false;
+    }
+    if (i > 0 && !canvas.newPage()) {
+      throw std::runtime_error("A new page could not be started on the printer or file.");
+    }
+    pagePainter.paint(pages[static_cast<std::size_t>(i)], i + 1, pageCount);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -573,19 +722,10 @@ bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& sche
     throw std::runtime_error("The document could not be started on the printer or file.");
   }
   painter.setRenderHint(QPainter::Antialiasing, false);
-  const PageLayout layout(device, static_cast<int>(schedule.header.size()));
-  const std::vector<Page> pages = PlanDocument(layout, schedule);
-  const int pageCount = static_cast<int>(pages.size());
-  PagePainter pagePainter(painter, layout, schedule, heading);
-  for (int i = 0; i < pageCount; ++i) {
-    if (progress && !progress(i + 1, pageCount)) {
-      painter.end();
-      return false;
-    }
-    if (i > 0 && !device.newPage()) {
-      throw std::runtime_error("A new page could not be started on the printer or file.");
-    }
-    pagePainter.paint(pages[static_cast<std::size_t>(i)], i + 1, pageCount);
+  PainterCanvas canvas(painter, device);
+  if (!PaintPages(canvas, device, schedule, heading, progress)) {
+    painter.end();
+    return false;
   }
   if (!painter.end()) {
     throw std::runtime_error("The document could not be finished on the printer or file.");
@@ -616,30 +756,59 @@ void ExportSchedulePdf(const grid::CellGrid& sheet, grid::NumberLocale locale, c
   RefuseReadOnlyPdf(pdfPath);
   const report::ScheduleReport schedule = report::BuildScheduleReport(sheet, locale);
   const std::string shownPath = QFileInfo(pdfPath).absoluteFilePath().toStdString();
+  const DocumentHeading heading{title, QDate::currentDate()};
+  const QString creator = QStringLiteral("Tessaro Lite");
 
   // QSaveFile writes beside the target and renames over it only at commit: an existing PDF
   // stays whole until the new one is, and a cancelled or failed export leaves nothing.
-  QSaveFile file(pdfPath);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw std::runtime_error("Cannot write the PDF file " + shownPath + ": " +
-                             file.errorString().toStdString());
+  const auto writeFile = [&](const std::function<bool(QSaveFile&)>& writeTo) {
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+      throw std::runtime_error("Cannot write the PDF file " + shownPath + ": " +
+                               file.errorString().toStdString());
+    }
+    if (!writeTo(file)) {
+      file.cancelWriting();
+      return;
+    }
+    if (!file.commit()) {
+      throw std::runtime_error("Cannot write the PDF file " + shownPath + ": " +
+                               file.errorString().toStdString());
+    }
+  };
+
+  try {
+    writeFile([&](QSaveFile& file) {
+      // A PDF writer that never paints lends the layout the metrics of Qt's own PDF: both
+      // paths place everything alike.
+      QBuffer unused;
+      QPdfWriter metrics(&unused);
+      SetDocumentPageLayout(metrics);
+      const QPageLayout page = metrics.pageLayout();
+      const QRectF paper = page.fullRectPoints();
+      const QRectF paint = page.paintRectPoints();
+      PdfDocument document(file,
+                           {paper.size(), paint.topLeft() - paper.topLeft(),
+                            72.0 / metrics.resolution()},
+                           {title, creator, QDateTime::currentDateTime()});
+      PdfCanvas canvas(document, metrics);
+      if (!PaintPages(canvas, metrics, schedule, heading, progress)) {
+        return false;
+      }
+      document.finish();
+      return true;
+    });
+    return;
+  } catch (const UnsupportedFontError&) {
+    // A text only a font without TrueType outlines shows: Qt's engine embeds any font.
   }
-  bool complete = false;
-  {
+  writeFile([&](QSaveFile& file) {
     QPdfWriter writer(&file);
     SetDocumentPageLayout(writer);
     writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Tessaro Lite"));
-    complete = PaintSchedule(writer, schedule, {title, QDate::currentDate()}, progress);
-  }
-  if (!complete) {
-    file.cancelWriting();
-    return;
-  }
-  if (!file.commit()) {
-    throw std::runtime_error("Cannot write the PDF file " + shownPath + ": " +
-                             file.errorString().toStdString());
-  }
+    writer.setCreator(creator);
+    return PaintSchedule(writer, schedule, heading, progress);
+  });
 }
 
 }  // namespace sumarm::ui

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -343,5 +346,152 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SheetShape, testing::ValuesIn(kShapeCases),
                          [](const testing::TestParamInfo<ShapeCase>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// The export writes its PDF itself: its structure must satisfy a strict checker (qpdf), its
+// fonts be embedded, its metadata readable and its texts extractable, whatever the cells hold.
+struct StructureCase {
+  const char* name;
+  std::vector<std::string> cells;  // column 1 of successive rows
+  int computedRows;                // numbered rows after them, for several pages
+};
+
+const StructureCase kStructureCases[] = {
+    // Uncomputed rows bring wrapped notes under the summary.
+    {"CyrillicAndNotes", {"стреме Ø8", "греда Б-3", "фуга – 2 бр."}, 0},
+    {"CombiningMarks", {"и\xcc\x86", "e\xcc\x81\xcc\x81", "A\xcc\x8a"}, 0},
+    // DejaVu has no Chinese: the export must still finish with a valid file and the other
+    // texts in it, whatever font (or missing-glyph box) shows the characters.
+    {"CharactersNoFontHas", {"鋼筋 12", "𝔸 mm", "plain"}, 0},
+    {"ManyPages", {"начало"}, 120},
+};
+
+class PdfStructure : public SchedulePdf, public testing::WithParamInterface<StructureCase> {};
+
+TEST_P(PdfStructure, PassesQpdfCheckAndReadsBack) {
+  const StructureCase& c = GetParam();
+  sumarm::SpecificationSheet specification;
+  specification.writeHeader();
+  grid::CellGrid sheet = specification.grid();
+  const int cellRows = static_cast<int>(c.cells.size());
+  sheet.setRowCount(cellRows + c.computedRows + 2);
+  for (int i = 0; i < cellRows; ++i) {
+    sheet.setCell(1, i + 1, c.cells[static_cast<std::size_t>(i)]);
+  }
+  for (int i = 0; i < c.computedRows; ++i) {
+    SetRow(sheet, cellRows + 1 + i, {std::to_string(i + 1), "12", "1", "1.13", "0.89"});
+  }
+  const QString pdf = path(QStringLiteral("structure.pdf"));
+  const QString title = QStringLiteral("Плоча П-1 (етаж 2).xls");
+  sumarm::ui::ExportSchedulePdf(sheet, {U'.', U','}, title, pdf);
+
+  QProcess check;
+  check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+  ASSERT_TRUE(check.waitForFinished(60000));
+  const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+  EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("No syntax or stream encoding errors"))) << report.toStdString();
+
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Title:\\s+") +
+                                                   QRegularExpression::escape(title) + '$',
+                                               QRegularExpression::MultilineOption)))
+      << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("Tessaro Lite"))) << info.toStdString();
+
+  const QStringList fonts =
+      RunTool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_GE(fonts.size(), 3);
+  for (int i = 2; i < fonts.size(); ++i) {
+    EXPECT_TRUE(
+        fonts[i].contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s"))))
+        << fonts[i].toStdString();
+  }
+
+  const QString text = PdfText(pdf).normalized(QString::NormalizationForm_C);
+  EXPECT_TRUE(text.contains(title)) << text.toStdString();
+  for (const std::string& cell : c.cells) {
+    // Text of a font the document lacks may come out as anything; the rest must not.
+    const QString expected = QString::fromStdString(cell).normalized(QString::NormalizationForm_C);
+    const QString readable = QString(expected).remove(QRegularExpression(QStringLiteral("[^\\x{0}-\\x{2FFF}]")))
+                                 .trimmed();
+    EXPECT_TRUE(text.contains(readable)) << cell << "\n" << text.toStdString();
+  }
+  const report::ScheduleReport schedule = report::BuildScheduleReport(sheet, {U'.', U','});
+  for (const std::string& note : schedule.notes) {
+    EXPECT_TRUE(text.simplified().contains(QString::fromStdString(note).simplified())) << note;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, PdfStructure, testing::ValuesIn(kStructureCases),
+                         [](const testing::TestParamInfo<StructureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// Page 1 as a grey image at a resolution where a misplaced text or rule shows.
+QImage RenderedPage(const QString& pdf, const QString& stem) {
+  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"),
+                                       QStringLiteral("72"), QStringLiteral("-f"),
+                                       QStringLiteral("1"), QStringLiteral("-l"),
+                                       QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                       stem});
+  return QImage(stem + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The export writes its own PDF; printing and the preview paint through Qt's engine. Both
+// draw the one layout, so the pages must look the same.
+TEST_F(SchedulePdf, ExportLooksAsQtsEngineDrawsIt) {
+  sumarm::SpecificationSheet specification;
+  specification.writeHeader();
+  grid::CellGrid& sheet = specification.grid();
+  const std::vector<Texts> typed = {{"4", "12", "420"}, {"2", "16", "450"}, {"3", "20", "380"},
+                                    {"2", "12", "150"}, {"28", "8", "140"}, {"6", "6,5", "90"},
+                                    {"4", "10", "260"}};
+  sheet.setRowCount(static_cast<int>(typed.size()) + 2);
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    SetRow(sheet, static_cast<int>(i) + 1, typed[i]);
+  }
+  const grid::NumberLocale comma{U',', U' '};
+  ASSERT_EQ(sumarm::ComputeManualMode(sheet, comma), sumarm::ComputeResult::Done);
+  // A text that needs shaping, and a row no longer computed for the notes.
+  sheet.setCell(3, 1, "и\xcc\x86 Ø");
+  sheet.setCell(6, static_cast<int>(typed.size()), "");
+  const QString title = QStringLiteral("греда Б3.xls");
+
+  const QString exported = path(QStringLiteral("exported.pdf"));
+  sumarm::ui::ExportSchedulePdf(sheet, comma, title, exported);
+  const QString painted = path(QStringLiteral("painted.pdf"));
+  {
+    QPdfWriter writer(painted);
+    sumarm::ui::SetDocumentPageLayout(writer);
+    ASSERT_TRUE(sumarm::ui::PaintSchedule(writer, report::BuildScheduleReport(sheet, comma),
+                                          {title, QDate::currentDate()}));
+  }
+
+  const QImage a = RenderedPage(exported, path(QStringLiteral("a")));
+  const QImage b = RenderedPage(painted, path(QStringLiteral("b")));
+  ASSERT_FALSE(a.isNull());
+  ASSERT_EQ(a.size(), b.size());
+  int inked = 0;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* lineA = a.constScanLine(y);
+    const uchar* lineB = b.constScanLine(y);
+    for (int x = 0; x < a.width(); ++x) {
+      inked += lineA[x] < 128 ? 1 : 0;
+      differing += std::abs(lineA[x] - lineB[x]) > 96 ? 1 : 0;
+    }
+  }
+  // Antialiased edges may differ by a shade; a text or rule out of place differs by ink.
+  EXPECT_GT(inked, 2000);
+  EXPECT_LT(differing, inked / 50) << differing << " of " << inked << " inked pixels differ";
+}
 
 }  // namespace
