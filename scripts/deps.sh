@@ -7,7 +7,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-wine fonts-dejavu-core fonts-dejavu-extra)
 test=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick x11-utils openbox
       python3-xlrd python3-xlwt at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0
-      poppler-utils)
+      poppler-utils qpdf)
 
 packages=("${build[@]}")
 if [[ "${1:-run}" == test ]]; then
