@@ -189,13 +189,16 @@ bool TotalsMatchRow(const grid::CellGrid& sheet, int row, arith::Extended count,
   // Compared as shown: the cells hold 15 significant digits of the computed doubles.
   const auto shown = [separator](double value) { return arith::FormatNumber(value, separator); };
   try {
-    const std::string metresShown = shown(arith::StoreDouble(metres));
+    // Equal doubles show alike: formatting is needed only when they differ, which on a
+    // computed sheet of the largest size saves most of the report's time.
+    const auto showAlike = [&shown](double a, double b) { return a == b || shown(a) == shown(b); };
+    const double metresValue = arith::StoreDouble(metres);
     const double tableMetres = arith::StoreDouble(*length * count);
     const double manualMetres = arith::StoreDouble(arith::Extended(tableMetres) / 100.0);
-    if (metresShown != shown(tableMetres) && metresShown != shown(manualMetres)) {
+    if (!showAlike(metresValue, tableMetres) && !showAlike(metresValue, manualMetres)) {
       return false;
     }
-    return shown(arith::StoreDouble(kilograms)) == shown(arith::StoreDouble(metres * *unitWeight));
+    return showAlike(arith::StoreDouble(kilograms), arith::StoreDouble(metres * *unitWeight));
   } catch (const arith::Exception&) {
     return false;  // a product beyond the double range: no compute wrote these totals
   }

@@ -6,33 +6,46 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
+
+#include <zlib.h>
 
 namespace sumarm::ui {
 namespace {
 
 // --- numbers and strings as PDF writes them --------------------------------------------------
 
-void AppendInt(QByteArray& out, long long value) {
+// The page content goes to a std::string (QByteArray's appends cost a call each); the rest,
+// written once, to QByteArray.
+template <typename Bytes>
+void AppendInt(Bytes& out, long long value) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   out.append(buffer, end - buffer);
 }
 
 // Two decimals are a hundredth of a pixel (1/1200 inch): finer than any reader draws.
-void AppendNumber(QByteArray& out, double value) {
-  long long hundredths = std::llround(value * 100);
+template <typename Bytes>
+void AppendNumber(Bytes& out, double value) {
+  // Most positions are whole pixels.
+  const long long whole = static_cast<long long>(value);
+  if (static_cast<double>(whole) == value) {
+    AppendInt(out, whole);
+    return;
+  }
+  long long hundredths = static_cast<long long>(value * 100 + (value < 0 ? -0.5 : 0.5));
   if (hundredths < 0) {
-    out.append('-');
+    out.push_back('-');
     hundredths = -hundredths;
   }
   AppendInt(out, hundredths / 100);
   const int fraction = static_cast<int>(hundredths % 100);
   if (fraction != 0) {
-    out.append('.');
-    out.append(static_cast<char>('0' + fraction / 10));
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + fraction / 10));
     if (fraction % 10 != 0) {
-      out.append(static_cast<char>('0' + fraction % 10));
+      out.push_back(static_cast<char>('0' + fraction % 10));
     }
   }
 }
@@ -43,12 +56,12 @@ QByteArray Number(double value) {
   return out;
 }
 
-void AppendHex4(QByteArray& out, unsigned value) {
+template <typename Bytes>
+void AppendHex4(Bytes& out, unsigned value) {
   static const char kDigits[] = "0123456789ABCDEF";
-  out.append(kDigits[(value >> 12) & 15]);
-  out.append(kDigits[(value >> 8) & 15]);
-  out.append(kDigits[(value >> 4) & 15]);
-  out.append(kDigits[value & 15]);
+  const char digits[4] = {kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15],
+                          kDigits[(value >> 4) & 15], kDigits[value & 15]};
+  out.append(digits, 4);
 }
 
 // A text string as UTF-16BE with its byte order mark, in hex: any title survives.
@@ -71,10 +84,44 @@ QByteArray Colour(const QColor& colour) {
   return out;
 }
 
-// zlib's stream without the length qCompress puts before it.
-QByteArray Deflate(const QByteArray& data, int level) {
-  return qCompress(data, level).mid(4);
-}
+}  // namespace
+
+// zlib streams of one compression level. A page's stream is short: setting zlib up anew
+// for each of thousands of pages would cost a fifth of the compression.
+class Deflater {
+ public:
+  explicit Deflater(int level) {
+    if (deflateInit(&stream_, level) != Z_OK) {
+      throw std::runtime_error("The PDF's compression could not be started.");
+    }
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  QByteArray operator()(const char* data, std::size_t size) {
+    deflateReset(&stream_);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream_, static_cast<uLong>(size))),
+                   Qt::Uninitialized);
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream_.avail_in = static_cast<uInt>(size);
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
+      throw std::runtime_error("The PDF's compression failed.");
+    }
+    out.truncate(static_cast<qsizetype>(stream_.total_out));
+    return out;
+  }
+  QByteArray operator()(const QByteArray& data) {
+    return (*this)(data.constData(), static_cast<std::size_t>(data.size()));
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+namespace {
 
 // --- TrueType tables ------------------------------------------------------------------------
 
@@ -130,6 +177,7 @@ struct PdfDocument::Font {
   bool longOffsets = false;
   std::vector<bool> used;
   std::map<quint32, QString> shows;
+  std::vector<bool> named;  // by glyph: in `shows`
 
   unsigned advanceUnits(quint32 glyph) const {
     if (metricCount == 0) {
@@ -180,7 +228,11 @@ struct PdfDocument::Font {
 };
 
 PdfDocument::PdfDocument(QIODevice& out, const PdfPageGeometry& geometry, PdfInfo info)
-    : out_(out), geometry_(geometry), info_(std::move(info)), offsets_(kInfo + 1, 0) {
+    : out_(out),
+      geometry_(geometry),
+      info_(std::move(info)),
+      offsets_(kInfo + 1, 0),
+      pageDeflater_(std::make_unique<Deflater>(1)) {
   write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
   // The drawing's y-down pixel grid on the y-up page, and the caps and joins of QPen's
   // defaults (square caps, bevel joins).
@@ -188,7 +240,7 @@ PdfDocument::PdfDocument(QIODevice& out, const PdfPageGeometry& geometry, PdfInf
   pagePrologue_ = "2 J 2 j " + Number(scale) + " 0 0 " + Number(-scale) + ' ' +
                   Number(geometry_.originPoints.x()) + ' ' +
                   Number(geometry_.paperPoints.height() - geometry_.originPoints.y()) + " cm\n";
-  content_ = pagePrologue_;
+  content_.assign(pagePrologue_.constData(), static_cast<std::size_t>(pagePrologue_.size()));
 }
 
 PdfDocument::~PdfDocument() = default;
@@ -225,7 +277,7 @@ void PdfDocument::writeStream(int number, const QByteArray& dictionary, const QB
 
 void PdfDocument::setFill(const QColor& colour) {
   if (!fillSet_ || fill_ != colour.rgb()) {
-    content_ += Colour(colour) + " rg\n";
+    content_ += (Colour(colour) + " rg\n").toStdString();
     fill_ = colour.rgb();
     fillSet_ = true;
   }
@@ -233,7 +285,7 @@ void PdfDocument::setFill(const QColor& colour) {
 
 void PdfDocument::setStroke(const QColor& colour) {
   if (!strokeSet_ || stroke_ != colour.rgb()) {
-    content_ += Colour(colour) + " RG\n";
+    content_ += (Colour(colour) + " RG\n").toStdString();
     stroke_ = colour.rgb();
     strokeSet_ = true;
   }
@@ -242,11 +294,11 @@ void PdfDocument::setStroke(const QColor& colour) {
 void PdfDocument::fillRect(const QRectF& rect, const QColor& colour) {
   setFill(colour);
   AppendNumber(content_, rect.x());
-  content_.append(' ');
+  content_ += ' ';
   AppendNumber(content_, rect.y());
-  content_.append(' ');
+  content_ += ' ';
   AppendNumber(content_, rect.width());
-  content_.append(' ');
+  content_ += ' ';
   AppendNumber(content_, rect.height());
   content_.append(" re f\n");
 }
@@ -263,11 +315,11 @@ void PdfDocument::strokeLines(const QList<QLineF>& lines, const QColor& colour, 
   }
   for (const QLineF& line : lines) {
     AppendNumber(content_, line.x1());
-    content_.append(' ');
+    content_ += ' ';
     AppendNumber(content_, line.y1());
     content_.append(" m ");
     AppendNumber(content_, line.x2());
-    content_.append(' ');
+    content_ += ' ';
     AppendNumber(content_, line.y2());
     content_.append(" l\n");
   }
@@ -303,6 +355,7 @@ PdfDocument::Font& PdfDocument::fontFor(const QRawFont& raw) {
   font->glyphCount = static_cast<unsigned>(
       std::min<qsizetype>(font->glyphCount, std::max<qsizetype>(0, locaEntries - 1)));
   font->used.assign(font->glyphCount, false);
+  font->named.assign(font->glyphCount, false);
   font->use(0);  // .notdef, which every TrueType font must have
   font->name = "F" + QByteArray::number(static_cast<int>(fonts_.size()));
   font->object = reserveObject();
@@ -311,7 +364,7 @@ PdfDocument::Font& PdfDocument::fontFor(const QRawFont& raw) {
 }
 
 void PdfDocument::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
-                             const QList<QPointF>& positions, const QString& text,
+                             const QList<QPointF>& positions, QStringView text,
                              const QColor& colour) {
   if (glyphs.isEmpty()) {
     return;
@@ -321,17 +374,22 @@ void PdfDocument::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
   for (qsizetype i = 0; i < glyphs.size(); ++i) {
     font.use(glyphs[i]);
     // .notdef stands for every character the font lacks: it shows none of them.
-    if (oneToOne && glyphs[i] != 0 && !font.shows.count(glyphs[i])) {
-      font.shows.emplace(glyphs[i], QString(text[i]));
+    const quint32 glyph = glyphs[i];
+    if (oneToOne && glyph != 0 && glyph < font.glyphCount && !font.named[glyph]) {
+      font.named[glyph] = true;
+      font.shows.emplace(glyph, QString(text[i]));
     }
   }
   if (!oneToOne) {
     // Shaped text: each glyph shows the character (composed or not) the font maps to it.
-    for (const QString& form : {text, text.normalized(QString::NormalizationForm_C)}) {
+    const QString whole = text.toString();
+    for (const QString& form : {whole, whole.normalized(QString::NormalizationForm_C)}) {
       for (const uint codePoint : form.toUcs4()) {
         const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
         const QList<quint32> mapped = raw.glyphIndexesForString(character);
-        if (mapped.size() == 1 && mapped[0] != 0) {
+        if (mapped.size() == 1 && mapped[0] != 0 && mapped[0] < font.glyphCount &&
+            !font.named[mapped[0]]) {
+          font.named[mapped[0]] = true;
           font.shows.emplace(mapped[0], character);
         }
       }
@@ -341,7 +399,9 @@ void PdfDocument::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
   setFill(colour);
   const double size = raw.pixelSize();
   const double pixelsPerUnit = size / font.unitsPerEm;
-  content_ += "BT/" + font.name + ' ';
+  content_ += "BT/";
+  content_.append(font.name.constData(), static_cast<std::size_t>(font.name.size()));
+  content_ += ' ';
   AppendNumber(content_, size);
   content_ += " Tf 1 0 0 -1 ";
   // Every string starts with a move from the previous one's start; the glyphs within it
@@ -358,12 +418,12 @@ void PdfDocument::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
       }
       if (i == 0) {
         AppendNumber(content_, at.x());
-        content_.append(' ');
+        content_ += ' ';
         AppendNumber(content_, at.y());
         content_.append(" Tm<");
       } else {
         AppendNumber(content_, at.x() - lineStart.x());
-        content_.append(' ');
+        content_ += ' ';
         AppendNumber(content_, lineStart.y() - at.y());
         content_.append(" Td<");
       }
@@ -380,7 +440,7 @@ void PdfDocument::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
 void PdfDocument::endPage() {
   const int contents = reserveObject();
   const int page = reserveObject();
-  writeStream(contents, "/Filter/FlateDecode", Deflate(content_, 1));
+  writeStream(contents, "/Filter/FlateDecode", (*pageDeflater_)(content_.data(), content_.size()));
   beginObject(page);
   QByteArray dictionary = "<</Type/Page/Parent 2 0 R/Resources 3 0 R/MediaBox[0 0 " +
                           Number(geometry_.paperPoints.width()) + ' ' +
@@ -389,7 +449,7 @@ void PdfDocument::endPage() {
   dictionary.append(" 0 R>>\nendobj\n");
   write(dictionary);
   pageObjects_.push_back(page);
-  content_ = pagePrologue_;
+  content_.assign(pagePrologue_.constData(), static_cast<std::size_t>(pagePrologue_.size()));
   fillSet_ = strokeSet_ = false;
   lineWidth_ = -1;
 }
@@ -523,7 +583,7 @@ void PdfDocument::writeFont(Font& font) {
 
   QByteArray fileDictionary = "/Filter/FlateDecode/Length1 ";
   AppendInt(fileDictionary, file.size());
-  writeStream(fontFile, fileDictionary, Deflate(file, 6));
+  writeStream(fontFile, fileDictionary, Deflater(6)(file));
 
   QByteArray cmap =
       "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -547,7 +607,7 @@ void PdfDocument::writeFont(Font& font) {
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
-  writeStream(toUnicode, "/Filter/FlateDecode", Deflate(cmap, 6));
+  writeStream(toUnicode, "/Filter/FlateDecode", Deflater(6)(cmap));
 }
 
 void PdfDocument::finish() {

@@ -15,13 +15,17 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
 class QIODevice;
 
 namespace sumarm::ui {
+
+class Deflater;
 
 // A glyph the writer cannot embed (a font without TrueType outlines): the caller falls back
 // to Qt's engine for the document.
@@ -57,7 +61,7 @@ class PdfDocument {
   // Glyphs of `font` with their baseline origins. `text`, when it has one character per
   // glyph, names what each glyph shows; otherwise the glyphs are looked up in `text`.
   void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
-                  const QList<QPointF>& positions, const QString& text, const QColor& colour);
+                  const QList<QPointF>& positions, QStringView text, const QColor& colour);
 
   void newPage();
   // Writes the fonts, the page tree and the cross-reference table.
@@ -82,7 +86,8 @@ class PdfDocument {
   std::vector<qint64> offsets_;  // by object number; 0 = not yet written
   std::vector<int> pageObjects_;
   std::vector<std::unique_ptr<Font>> fonts_;
-  QByteArray content_;
+  std::unique_ptr<Deflater> pageDeflater_;
+  std::string content_;  // the current page
   QByteArray pagePrologue_;
   QRgb fill_ = 0;
   QRgb stroke_ = 0;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ class Canvas {
   virtual void drawLines(const QList<QLineF>& lines, const QPen& pen) = 0;
   // Glyphs of one font; `text` has one character per glyph.
   virtual void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
-                          const QList<QPointF>& positions, const QString& text,
+                          const QList<QPointF>& positions, QStringView text,
                           const QColor& colour) = 0;
   // One line shaped by Qt (font fallback, combining marks), its baseline starting at `origin`.
   virtual void drawText(const QFont& font, const QColor& colour, QPointF origin,
@@ -93,7 +94,7 @@ class PainterCanvas final : public Canvas {
     painter_.drawLines(lines);
   }
   void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
-                  const QList<QPointF>& positions, const QString&, const QColor& colour) override {
+                  const QList<QPointF>& positions, QStringView, const QColor& colour) override {
     QGlyphRun run;
     run.setRawFont(font);
     run.setGlyphIndexes(glyphs);
@@ -133,7 +134,7 @@ class PdfCanvas final : public Canvas {
     document_.strokeLines(lines, pen.color(), pen.widthF());
   }
   void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs,
-                  const QList<QPointF>& positions, const QString& text,
+                  const QList<QPointF>& positions, QStringView text,
                   const QColor& colour) override {
     document_.drawGlyphs(font, glyphs, positions, text, colour);
   }
@@ -198,7 +199,6 @@ class GlyphBatch {
   // needs shaping. The layout waits for place() or is dropped by the next measure().
   double measure(const QString& text) {
     pending_.clear();
-    pendingText_.clear();
     double x = 0;
     for (const QChar c : text) {
       const Glyph glyph = glyphOf(c);
@@ -206,8 +206,7 @@ class GlyphBatch {
         pending_.clear();
         return -1;
       }
-      pending_.push_back({glyph.index, x});
-      pendingText_.append(c);
+      pending_.push_back({glyph.index, x, c.unicode()});
       x += glyph.advance;
     }
     return x;
@@ -219,13 +218,12 @@ class GlyphBatch {
   // shorter.
   void place(QPointF origin) {
     const double baseline = std::round(origin.y());
-    for (const auto& [index, x] : pending_) {
-      indexes_.push_back(index);
-      positions_.push_back(QPointF(std::round(origin.x() + x), baseline));
+    for (const Pending& glyph : pending_) {
+      indexes_.push_back(glyph.index);
+      positions_.push_back(QPointF(std::round(origin.x() + glyph.x), baseline));
+      text_.push_back(glyph.character);
     }
-    text_.append(pendingText_);
     pending_.clear();
-    pendingText_.clear();
   }
 
   void flush(Canvas& canvas, const QColor& colour) {
@@ -245,7 +243,11 @@ class GlyphBatch {
   };
 
   Glyph glyphOf(QChar c) {
-    const auto known = glyphs_.constFind(c.unicode());
+    const char16_t code = c.unicode();
+    if (code < kDirectCodes && direct_[code].known) {
+      return direct_[code].glyph;
+    }
+    const auto known = glyphs_.constFind(code);
     if (known != glyphs_.constEnd()) {
       return *known;
     }
@@ -259,17 +261,33 @@ class GlyphBatch {
         glyph = {index, advance.x()};
       }
     }
-    glyphs_.insert(c.unicode(), glyph);
+    if (code < kDirectCodes) {
+      direct_[code] = {glyph, true};
+    } else {
+      glyphs_.insert(code, glyph);
+    }
     return glyph;
   }
 
+  // Latin and Cyrillic, nearly every character a sheet holds, are looked up by index.
+  static constexpr char16_t kDirectCodes = 0x500;
+  struct DirectGlyph {
+    Glyph glyph;
+    bool known = false;
+  };
+
   QRawFont raw_;
+  std::vector<DirectGlyph> direct_ = std::vector<DirectGlyph>(kDirectCodes);
   QHash<char16_t, Glyph> glyphs_;
-  std::vector<std::pair<quint32, double>> pending_;
-  QString pendingText_;
+  struct Pending {
+    quint32 index;
+    double x;
+    char16_t character;
+  };
+  std::vector<Pending> pending_;
   QList<quint32> indexes_;
   QList<QPointF> positions_;
-  QString text_;  // one character per glyph
+  std::u16string text_;  // one character per glyph
 };
 
 // One text style: its font, metrics and colour on the device, and the page's texts in it
