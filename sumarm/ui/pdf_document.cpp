@@ -646,9 +646,12 @@ void PdfDocument::finish() {
 
   const QDateTime utc = info_.created.toUTC();
   beginObject(kInfo);
+  QByteArray created;
+  if (utc.isValid()) {
+    created = "/CreationDate(D:" + utc.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+  }
   write("<</Title " + TextString(info_.title) + "/Creator " + TextString(info_.creator) +
-        "/Producer " + TextString(info_.creator) + "/CreationDate(D:" +
-        utc.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)>>\nendobj\n");
+        "/Producer " + TextString(info_.creator) + created + ">>\nendobj\n");
 
   const qint64 xref = written_;
   QByteArray table = "xref\n0 ";
