@@ -27,8 +27,18 @@ QString WithoutClosingLineBreak(QString text) {
   return text;
 }
 
-// The keys of a line edit's own editing and cursor moves.
 bool IsEditingKey(const QKeyEvent* event) {
+  for (const QKeySequence::StandardKey key : CellEditor::editingKeys()) {
+    if (event->matches(key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const QKeySequence::StandardKey> CellEditor::editingKeys() {
   static constexpr QKeySequence::StandardKey kEditingKeys[] = {
       QKeySequence::Undo,
       QKeySequence::Redo,
@@ -63,15 +73,8 @@ bool IsEditingKey(const QKeyEvent* event) {
       QKeySequence::SelectStartOfDocument,
       QKeySequence::SelectEndOfDocument,
   };
-  for (const QKeySequence::StandardKey key : kEditingKeys) {
-    if (event->matches(key)) {
-      return true;
-    }
-  }
-  return false;
+  return kEditingKeys;
 }
-
-}  // namespace
 
 bool CellEditor::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride && IsEditingKey(static_cast<QKeyEvent*>(event))) {

@@ -2,8 +2,10 @@
 // itself; the grid widget is told which key ended the edit or that the focus went elsewhere.
 #pragma once
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <functional>
+#include <span>
 
 namespace grid::ui {
 
@@ -29,9 +31,13 @@ class CellEditor : public QLineEdit {
   // the edit.
   std::function<void()> onPasteCells;
 
+  // The keys of a line edit's own editing and cursor moves. The edit keeps them even when the
+  // window has a shortcut on one (Ctrl+Delete deletes a word here, whatever it does elsewhere
+  // in the window).
+  static std::span<const QKeySequence::StandardKey> editingKeys();
+
  protected:
-  // Keeps every key that edits the text or moves in it, even when the window has a shortcut
-  // on it (Ctrl+Delete deletes a word here, whatever it does elsewhere in the window).
+  // Keeps the editing keys from the window's shortcuts.
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/ui/cell_editor.h"
 #include "grid/ui/grid_widget.h"
 #include "main_arm/area_table.h"
 #include "platform/application.h"
@@ -454,28 +455,7 @@ TEST_F(SheetActionsTest, TooltipsShowTheShortcuts) {
 TEST_F(SheetActionsTest, ShortcutsLeaveTheSheetAndItsEditTheirKeys) {
   NewWindow();
   QList<QKeySequence> editingKeys;
-  for (const QKeySequence::StandardKey key : {
-           QKeySequence::Undo,
-           QKeySequence::Redo,
-           QKeySequence::Cut,
-           QKeySequence::Copy,
-           QKeySequence::Paste,
-           QKeySequence::SelectAll,
-           QKeySequence::Delete,
-           QKeySequence::Backspace,
-           QKeySequence::DeleteStartOfWord,
-           QKeySequence::DeleteEndOfWord,
-           QKeySequence::DeleteEndOfLine,
-           QKeySequence::DeleteCompleteLine,
-           QKeySequence::MoveToNextWord,
-           QKeySequence::MoveToPreviousWord,
-           QKeySequence::MoveToStartOfLine,
-           QKeySequence::MoveToEndOfLine,
-           QKeySequence::SelectNextWord,
-           QKeySequence::SelectPreviousWord,
-           QKeySequence::SelectStartOfLine,
-           QKeySequence::SelectEndOfLine,
-       }) {
+  for (const QKeySequence::StandardKey key : grid::ui::CellEditor::editingKeys()) {
     editingKeys += QKeySequence::keyBindings(key);
   }
   QList<QKeySequence> sheetKeys;
@@ -506,7 +486,12 @@ TEST_F(SheetActionsTest, ShortcutsLeaveTheSheetAndItsEditTheirKeys) {
       }
     }
   }
-  EXPECT_TRUE(sharedWithTheEdit.contains(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
+  // The window's shortcuts on keys that edit text: removing a row, undo and redo.
+  for (const QKeySequence& key :
+       {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+    EXPECT_TRUE(sharedWithTheEdit.contains(key)) << key.toString().toStdString();
+  }
 
   ClickCell(0, 1);
   Type(QStringLiteral("ab cd"));
