@@ -28,6 +28,7 @@
 #include "platform/locale.h"
 #include "platform/look.h"
 #include "sumarm/ui/sumarm.h"
+#include "tests/qt_main/shown_errors.h"
 
 // Readable failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -36,15 +37,7 @@ void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-// Error boxes land here instead of blocking the test in a modal box.
-std::vector<QString>& ShownErrors() {
-  static std::vector<QString> errors;
-  return errors;
-}
-
-void RecordError(const QString& /*caption*/, const QString& text) {
-  ShownErrors().push_back(text);
-}
+using platform::testing_support::ShownErrors;
 
 // Mean length of the dark horizontal runs in `rect`: the stroke width of the text there.
 double StrokeWidth(const QImage& image, const QRect& rect) {
@@ -69,16 +62,9 @@ class MainWindow : public testing::Test {
     platform::ReloadFormatSettings();
   }
 
-  void SetUp() override {
-    ShownErrors().clear();
-    previousSink_ = platform::SetErrorSink(&RecordError);
-    form_ = std::make_unique<TForm1>();
-  }
+  void SetUp() override { form_ = std::make_unique<TForm1>(); }
 
-  void TearDown() override {
-    form_.reset();
-    platform::SetErrorSink(previousSink_);
-  }
+  void TearDown() override { form_.reset(); }
 
   void ShowActive() {
     form_->show();
@@ -146,7 +132,7 @@ class MainWindow : public testing::Test {
     Type(keys);
   }
 
-  platform::ErrorSink previousSink_ = nullptr;
+  platform::testing_support::RecordShownErrors recordErrors_;
   std::unique_ptr<TForm1> form_;
 };
 

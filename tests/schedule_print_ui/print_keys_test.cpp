@@ -32,17 +32,11 @@
 #include "platform/glyph_button.h"
 #include "platform/locale.h"
 #include "sumarm/ui/sumarm.h"
+#include "tests/qt_main/shown_errors.h"
 
 namespace {
 
-std::vector<QString>& ShownErrors() {
-  static std::vector<QString> errors;
-  return errors;
-}
-
-void RecordError(const QString& /*caption*/, const QString& text) {
-  ShownErrors().push_back(text);
-}
+using platform::testing_support::ShownErrors;
 
 QString PdfText(const QString& path) {
   QProcess process;
@@ -65,8 +59,6 @@ class PrintKeys : public testing::Test {
   PrintKeys() {
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     platform::ReloadFormatSettings();
-    previousSink_ = platform::SetErrorSink(&RecordError);
-    ShownErrors().clear();
     TSumarm_Form::SetFileDialogHook([this](QFileDialog& dialog) {
       const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       offered_.push_back({dialog.acceptMode(), dialog.nameFilters(),
@@ -88,7 +80,6 @@ class PrintKeys : public testing::Test {
   }
   ~PrintKeys() override {
     TSumarm_Form::SetFileDialogHook({});
-    platform::SetErrorSink(previousSink_);
     QLocale::setDefault(QLocale::c());
     platform::ReloadFormatSettings();
   }
@@ -108,7 +99,7 @@ class PrintKeys : public testing::Test {
   std::deque<QString> answers_;
   std::vector<OfferedFile> offered_;
   TSumarm_Form form_;
-  platform::ErrorSink previousSink_ = nullptr;
+  platform::testing_support::RecordShownErrors recordErrors_;
 };
 
 TEST_F(PrintKeys, CtrlPShowsThePreviewOfTheSchedule) {

@@ -32,19 +32,12 @@
 #include "platform/message_dialog.h"
 #include "sumarm/ui/sumarm.h"
 #include "sumarm/ui/workbook_commands.h"
+#include "tests/qt_main/shown_errors.h"
 
 namespace {
 
+using platform::testing_support::ShownErrors;
 using sumarm::ui::SheetActions;
-
-std::vector<QString>& ShownErrors() {
-  static std::vector<QString> errors;
-  return errors;
-}
-
-void RecordError(const QString& /*caption*/, const QString& text) {
-  ShownErrors().push_back(text);
-}
 
 void Press(QKeyCombination key) {
   QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
@@ -90,8 +83,6 @@ class SheetActionsTest : public testing::Test {
   SheetActionsTest() {
     QLocale::setDefault(QLocale::c());
     platform::ReloadFormatSettings();
-    previousSink_ = platform::SetErrorSink(&RecordError);
-    ShownErrors().clear();
     platform::SetMessageHook([this](const platform::MessageRequest&) {
       ++messages_;
       return platform::MessageResult::Ok;
@@ -108,7 +99,6 @@ class SheetActionsTest : public testing::Test {
     form_.reset();
     TSumarm_Form::SetFileDialogHook({});
     platform::SetMessageHook({});
-    platform::SetErrorSink(previousSink_);
   }
 
   // A new, shown and active window over a filled 5-row sheet.
@@ -179,7 +169,7 @@ class SheetActionsTest : public testing::Test {
   QString savePath_;
   QString loadPath_;
   int messages_ = 0;
-  platform::ErrorSink previousSink_ = nullptr;
+  platform::testing_support::RecordShownErrors recordErrors_;
   grid::CellGrid areaTable_{1, 1};
   QWidget mainWindow_;  // outlives the windows it owns
   std::unique_ptr<TSumarm_Form> form_;

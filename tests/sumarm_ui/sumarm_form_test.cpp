@@ -24,19 +24,13 @@
 #include "platform/look.h"
 #include "platform/message_dialog.h"
 #include "sumarm/ui/sumarm.h"
+#include "tests/qt_main/shown_errors.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-std::vector<QString>& ShownErrors() {
-  static std::vector<QString> errors;
-  return errors;
-}
-
-void RecordError(const QString& /*caption*/, const QString& text) {
-  ShownErrors().push_back(text);
-}
+using platform::testing_support::ShownErrors;
 
 Texts RowTexts(const grid::CellGrid& sheet, int row) {
   Texts texts;
@@ -80,8 +74,6 @@ class SumarmForm : public testing::Test {
  protected:
   SumarmForm() {
     UseLocale(QLocale::c());
-    previousSink_ = platform::SetErrorSink(&RecordError);
-    ShownErrors().clear();
     platform::SetMessageHook([this](const platform::MessageRequest& request) {
       messages_.push_back(request);
       return answer_;
@@ -99,7 +91,6 @@ class SumarmForm : public testing::Test {
   ~SumarmForm() override {
     TSumarm_Form::SetFileDialogHook({});
     platform::SetMessageHook({});
-    platform::SetErrorSink(previousSink_);
   }
 
   grid::CellGrid& sheet() { return form_.sheet(); }
@@ -140,7 +131,7 @@ class SumarmForm : public testing::Test {
     bool ownOverwritePromptOff;
   };
 
-  platform::ErrorSink previousSink_ = nullptr;
+  platform::testing_support::RecordShownErrors recordErrors_;
   std::vector<platform::MessageRequest> messages_;
   platform::MessageResult answer_ = platform::MessageResult::Ok;
   std::vector<DialogSeen> dialogs_;

@@ -20,19 +20,13 @@
 #include "sumarm/ui/sheet_actions.h"
 #include "sumarm/ui/sumarm.h"
 #include "sumarm/ui/workbook_commands.h"
+#include "tests/qt_main/shown_errors.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-std::vector<QString>& ShownErrors() {
-  static std::vector<QString> errors;
-  return errors;
-}
-
-void RecordError(const QString& /*caption*/, const QString& text) {
-  ShownErrors().push_back(text);
-}
+using platform::testing_support::ShownErrors;
 
 // Everything of the sheet an undo must give back.
 struct SheetState {
@@ -57,18 +51,13 @@ SheetState Capture(const grid::CellGrid& sheet) {
 class SumarmUndo : public testing::Test {
  protected:
   SumarmUndo() {
-    previousSink_ = platform::SetErrorSink(&RecordError);
-    ShownErrors().clear();
     platform::SetMessageHook(
         [](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
     form_.show();
     form_.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form_));
   }
-  ~SumarmUndo() override {
-    platform::SetMessageHook({});
-    platform::SetErrorSink(previousSink_);
-  }
+  ~SumarmUndo() override { platform::SetMessageHook({}); }
 
   grid::CellGrid& sheet() { return form_.sheet(); }
 
@@ -98,7 +87,7 @@ class SumarmUndo : public testing::Test {
     sheet().clearUndoHistory();
   }
 
-  platform::ErrorSink previousSink_ = nullptr;
+  platform::testing_support::RecordShownErrors recordErrors_;
   QWidget mainWindow_;
   TSumarm_Form form_;
 };
