@@ -21,8 +21,10 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -368,17 +370,21 @@ class PageLayout {
 enum class Align { Left, Centre, Right };
 
 // The style's font made smaller in small steps, down to half its size, until `text` fits
-// `room`; the smallest when it never does.
-QFont FittedFont(const QFont& font, const QString& text, double room, double advance,
-                 QPaintDevice* device) {
+// `room`: the font and the text's advance in it, or nothing when it never fits.
+std::optional<std::pair<QFont, double>> FittedFont(const QFont& font, const QString& text,
+                                                   double room, double advance,
+                                                   QPaintDevice* device) {
+  // Whole steps of 2 %: a few sizes for the whole document, each font set up once.
   QFont fitted = font;
-  for (double scale = std::min(0.98, room / advance); scale >= 0.5; scale -= 0.02) {
-    fitted.setPointSizeF(font.pointSizeF() * scale);
-    if (QFontMetricsF(fitted, device).horizontalAdvance(text) <= room) {
-      break;
+  for (int percent = std::min(98, static_cast<int>(room / advance * 50) * 2); percent >= 50;
+       percent -= 2) {
+    fitted.setPointSizeF(font.pointSizeF() * percent / 100);
+    const double width = QFontMetricsF(fitted, device).horizontalAdvance(text);
+    if (width <= room) {
+      return std::pair{fitted, width};
     }
   }
-  return fitted;
+  return std::nullopt;
 }
 
 // One line of text inside [left, left + width), set smaller or at last cut with an ellipsis
@@ -401,10 +407,12 @@ void DrawFitted(Canvas& canvas, const TextStyle& style, const QString& text, dou
     // A number cut short would be misread by whoever orders steel by it: a text too wide
     // for its column is set smaller, down to half its size, and only then cut.
     batched = false;
-    font = FittedFont(style.font, text, room, advance, canvas.device());
-    const QFontMetricsF metrics(font, canvas.device());
-    shown = metrics.elidedText(text, Qt::ElideRight, room);  // the whole text when it fits
-    advance = metrics.horizontalAdvance(shown);
+    if (const auto fitted = FittedFont(style.font, text, room, advance, canvas.device())) {
+      std::tie(font, advance) = *fitted;
+    } else {
+      shown = style.metrics.elidedText(text, Qt::ElideRight, room);
+      advance = style.metrics.horizontalAdvance(shown);
+    }
   }
   double x = left + padding;
   if (align == Align::Centre) {
