@@ -29,12 +29,7 @@ done
 sleep 0.3  # fully faded in
 [[ -n $splash ]] && import -window "$splash" "$out/splash-200.png"
 
-main=
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
-  [[ -n $main ]] && break
-  sleep 0.1
-done
+main=$(x_session_wait_for_window '^Tessaro Lite v\.6\.0')
 sleep 2  # the splash fades out
 import -window "$main" "$out/main-200.png"
 

@@ -3,6 +3,9 @@
 #   x_session_window_manager    openbox on that display, waited for until it manages windows
 #   x_session_stop              ends the window manager and the X server
 #   x_session_track <pid>...    further processes to end on exit
+#   x_session_wait_for_window <name regex>
+#                               prints the first visible window of that name, waited for up to
+#                               30 s; nothing if none came
 # Sourcing makes the scratch folder $work. On exit every process started or tracked here is
 # ended and $work removed. Safe under set -e. Needs Xvfb and xdotool (xprop and openbox for a window manager).
 
@@ -67,4 +70,14 @@ x_session_stop() {
   done
   x_session_wm=
   x_session_xvfb=
+}
+
+x_session_wait_for_window() {
+  local found=
+  for _ in $(seq 300); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [[ -n $found ]] && break
+    sleep 0.1
+  done
+  echo "$found"
 }

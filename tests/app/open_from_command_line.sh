@@ -24,16 +24,6 @@ book.save(sys.argv[1])
 EOF
 printf 'count;diameter\n5;12\n' >"$work/notes.xls"
 
-# The visible window whose name matches, waited for up to 30 s.
-wait_for_window() {
-  local found=
-  for _ in $(seq 300); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [[ -n $found ]] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
 visible() {
   [[ -n $(xdotool search --onlyvisible --name "$1" 2>/dev/null) ]]
 }
@@ -51,7 +41,7 @@ main_window='^Tessaro Lite v\.6\.0'
 QT_QPA_PLATFORM=xcb "$program" "$work/График 1.xls" &
 pid=$!
 x_session_track "$pid"
-[[ -n $(wait_for_window '^Спецификация$') ]] || fail "the specification window did not appear"
+[[ -n $(x_session_wait_for_window '^Спецификация$') ]] || fail "the specification window did not appear"
 visible "$main_window" || fail "the main window is not shown beside it"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 stop_program
@@ -60,7 +50,7 @@ echo "a workbook written by xlwt: the specification window is shown"
 QT_QPA_PLATFORM=xcb "$program" "$work/notes.xls" &
 pid=$!
 x_session_track "$pid"
-box=$(wait_for_window '^tessarolite$')
+box=$(x_session_wait_for_window '^tessarolite$')
 [[ -n $box ]] || fail "no error box for a text file named .xls"
 visible "$main_window" || fail "the main window is not shown under the error box"
 visible '^Спецификация$' && fail "the specification window is shown after a failed load"

@@ -10,12 +10,7 @@ x_session_start 1024x768
 
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
+window=$(x_session_wait_for_window '^Tessaro Lite v\.6\.0')
 if [[ -z $window ]]; then
   echo "the main window did not appear"
   kill "$pid"

@@ -25,12 +25,7 @@ x_session_window_manager
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 x_session_track "$program_pid"
-main_window=
-for _ in $(seq 300); do
-  main_window=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
-  [[ -n $main_window ]] && break
-  sleep 0.1
-done
+main_window=$(x_session_wait_for_window '^Tessaro Lite v\.6\.0')
 [[ -n $main_window ]] || { echo "the main window did not appear"; exit 1; }
 sleep 2  # the splash fades out
 

@@ -50,12 +50,8 @@ run_on() {
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$program" >"$work/program.log" 2>&1 &
   local program_pid=$!
   x_session_track "$program_pid"
-  local main=
-  for _ in $(seq 300); do
-    main=$(xdotool search --onlyvisible --name '^Tessaro Lite v\.6\.0' 2>/dev/null | head -1)
-    [[ -n $main ]] && break
-    sleep 0.1
-  done
+  local main
+  main=$(x_session_wait_for_window '^Tessaro Lite v\.6\.0')
   [[ -n $main ]] || { echo "the main window did not appear"; exit 1; }
   sleep 2  # the splash fades out
   check_inside "main window at start" "$main"
