@@ -4,6 +4,12 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: shellapi.h relies on its types.
+#include <shellapi.h>
+#endif
+
 #ifndef TESSARO_VERSION
 #error "TESSARO_VERSION comes from the CMake project version"
 #endif
@@ -82,6 +88,18 @@ CommandLine Mistake(const QString& text) {
 
 QStringList ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
+#ifdef _WIN32
+  // argv holds each argument in the ANSI code page, where a Cyrillic file name on a Western
+  // system is lost; the wide command line keeps it (QCoreApplication::arguments reads the same).
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) {
+      arguments.push_back(QString::fromWCharArray(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
+  }
+#endif
   for (int i = 1; i < argc; ++i) {
     arguments.push_back(QFile::decodeName(argv[i]));
   }
