@@ -32,4 +32,20 @@ inline std::vector<std::string> RowTexts(const grid::CellGrid& sheet, int row) {
   return texts;
 }
 
+// Everything of a sheet an undo must give back: texts, current cell and selection.
+struct SheetState {
+  std::vector<std::vector<std::string>> rows;
+  grid::CellPos current;
+  grid::CellRange selection;
+  friend bool operator==(const SheetState&, const SheetState&) = default;
+};
+
+inline SheetState Capture(const grid::CellGrid& sheet) {
+  SheetState state{{}, sheet.current(), sheet.selection()};
+  for (int row = 0; row < sheet.rowCount(); ++row) {
+    state.rows.push_back(RowTexts(sheet, row));
+  }
+  return state;
+}
+
 }  // namespace sumarm::testing_support

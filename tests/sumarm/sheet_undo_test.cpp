@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "sheet_test_support.h"
 #include "sumarm/specification_sheet.h"
@@ -12,26 +11,13 @@
 namespace {
 
 using sumarm::SpecificationSheet;
+using sumarm::testing_support::Capture;
 using sumarm::testing_support::kPoint;
 using sumarm::testing_support::SetDataRows;
+using sumarm::testing_support::SheetState;
 
 const sumarm::BarGroup kFiveOf12{
     .area = "5.65", .count = "5", .diameter = "12", .unitWeight = "0.89", .length = "1"};
-
-struct SheetState {
-  std::vector<std::vector<std::string>> texts;
-  grid::CellPos current;
-  grid::CellRange selection;
-  friend bool operator==(const SheetState&, const SheetState&) = default;
-};
-
-SheetState Capture(const grid::CellGrid& sheet) {
-  SheetState state{{}, sheet.current(), sheet.selection()};
-  for (int r = 0; r < sheet.rowCount(); ++r) {
-    state.texts.push_back(sumarm::testing_support::RowTexts(sheet, r));
-  }
-  return state;
-}
 
 // A header, three data rows (the middle one without a diameter for the partial compute), the
 // totals row; rows 2..3 selected with the current cell on row 2.

@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
-#include <vector>
 
 #include "grid/ui/grid_widget.h"
 #include "platform/application.h"
@@ -21,32 +20,13 @@
 #include "sumarm/ui/sumarm.h"
 #include "sumarm/ui/workbook_commands.h"
 #include "tests/qt_main/shown_errors.h"
+#include "tests/sumarm/sheet_test_support.h"
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
 using platform::testing_support::ShownErrors;
-
-// Everything of the sheet an undo must give back.
-struct SheetState {
-  std::vector<Texts> rows;
-  grid::CellPos current;
-  grid::CellRange selection;
-  friend bool operator==(const SheetState&, const SheetState&) = default;
-};
-
-SheetState Capture(const grid::CellGrid& sheet) {
-  SheetState state{{}, sheet.current(), sheet.selection()};
-  for (int row = 0; row < sheet.rowCount(); ++row) {
-    Texts texts;
-    for (int col = 0; col < sheet.colCount(); ++col) {
-      texts.push_back(sheet.cell(col, row));
-    }
-    state.rows.push_back(texts);
-  }
-  return state;
-}
+using sumarm::testing_support::Capture;
+using sumarm::testing_support::SheetState;
 
 class SumarmUndo : public testing::Test {
  protected:
