@@ -84,10 +84,11 @@ class Canvas {
   virtual QPaintDevice* device() = 0;
 };
 
+// `paged` turns the pages; a canvas without one draws a single page.
 class PainterCanvas final : public Canvas {
  public:
-  PainterCanvas(QPainter& painter, QPagedPaintDevice& device)
-      : painter_(painter), device_(device) {}
+  PainterCanvas(QPainter& painter, QPaintDevice& device, QPagedPaintDevice* paged)
+      : painter_(painter), device_(device), paged_(paged) {}
   void fillRect(const QRectF& rect, const QColor& colour) override {
     painter_.fillRect(rect, colour);
   }
@@ -116,12 +117,13 @@ class PainterCanvas final : public Canvas {
     painter_.setPen(colour);
     painter_.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
   }
-  bool newPage() override { return device_.newPage(); }
+  bool newPage() override { return paged_ != nullptr && paged_->newPage(); }
   QPaintDevice* device() override { return &device_; }
 
  private:
   QPainter& painter_;
-  QPagedPaintDevice& device_;
+  QPaintDevice& device_;
+  QPagedPaintDevice* paged_;
 };
 
 // The export's canvas: texts Qt shapes are laid out by QTextLayout on the same device as
@@ -700,22 +702,25 @@ class PagePainter {
   QList<QLineF> lines_;
 };
 
-// Lays the document out on `device`'s pages and draws it page by page onto `canvas`.
-// Returns false when `progress` stopped it.
+// Lays the document out on `device`'s pages and draws pages `fromPage` to `toPage` (from 1;
+// 0 for either end) onto `canvas`. Returns false when `progress` stopped it.
 bool PaintPages(Canvas& canvas, QPaintDevice& device, const report::ScheduleReport& schedule,
-                const DocumentHeading& heading, const PageProgress& progress) {
+                const DocumentHeading& heading, const PageProgress& progress, int fromPage = 0,
+                int toPage = 0) {
   const PageLayout layout(device, static_cast<int>(schedule.header.size()));
   const std::vector<Page> pages = PlanDocument(layout, schedule);
   const int pageCount = static_cast<int>(pages.size());
+  const int first = std::clamp(fromPage > 0 ? fromPage : 1, 1, pageCount);
+  const int last = std::clamp(toPage > 0 ? toPage : pageCount, first, pageCount);
   PagePainter pagePainter(canvas, layout, schedule, heading);
-  for (int i = 0; i < pageCount; ++i) {
-    if (progress && !progress(i + 1, pageCount)) {
+  for (int number = first; number <= last; ++number) {
+    if (progress && !progress(number - first + 1, last - first + 1)) {
       return false;
     }
-    if (i > 0 && !canvas.newPage()) {
+    if (number > first && !canvas.newPage()) {
       throw std::runtime_error("A new page could not be started on the printer or file.");
     }
-    pagePainter.paint(pages[static_cast<std::size_t>(i)], i + 1, pageCount);
+    pagePainter.paint(pages[static_cast<std::size_t>(number - 1)], number, pageCount);
   }
   return true;
 }
@@ -742,14 +747,15 @@ void SetDocumentMargins(QPagedPaintDevice& device) {
 }
 
 bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& schedule,
-                   const DocumentHeading& heading, const PageProgress& progress) {
+                   const DocumentHeading& heading, const PageProgress& progress, int fromPage,
+                   int toPage) {
   QPainter painter;
   if (!painter.begin(&device)) {
     throw std::runtime_error("The document could not be started on the printer or file.");
   }
   painter.setRenderHint(QPainter::Antialiasing, false);
-  PainterCanvas canvas(painter, device);
-  if (!PaintPages(canvas, device, schedule, heading, progress)) {
+  PainterCanvas canvas(painter, device, &device);
+  if (!PaintPages(canvas, device, schedule, heading, progress, fromPage, toPage)) {
     painter.end();
     return false;
   }
@@ -757,6 +763,39 @@ bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& sche
     throw std::runtime_error("The document could not be finished on the printer or file.");
   }
   return true;
+}
+
+struct ScheduleDocument::Impl {
+  Impl(QPaintDevice& device, const report::ScheduleReport& schedule, DocumentHeading heading)
+      : device(device),
+        schedule(schedule),
+        heading(std::move(heading)),
+        layout(device, static_cast<int>(schedule.header.size())),
+        pages(PlanDocument(layout, schedule)) {}
+  QPaintDevice& device;
+  const report::ScheduleReport& schedule;
+  DocumentHeading heading;
+  PageLayout layout;
+  std::vector<Page> pages;
+};
+
+ScheduleDocument::ScheduleDocument(QPaintDevice& device, const report::ScheduleReport& schedule,
+                                   DocumentHeading heading)
+    : impl_(std::make_unique<Impl>(device, schedule, std::move(heading))) {}
+
+ScheduleDocument::~ScheduleDocument() = default;
+
+int ScheduleDocument::pageCount() const {
+  return static_cast<int>(impl_->pages.size());
+}
+
+void ScheduleDocument::paintPage(QPainter& painter, int index) const {
+  if (index < 0 || index >= pageCount()) {
+    return;
+  }
+  PainterCanvas canvas(painter, impl_->device, nullptr);
+  PagePainter(canvas, impl_->layout, impl_->schedule, impl_->heading)
+      .paint(impl_->pages[static_cast<std::size_t>(index)], index + 1, pageCount());
 }
 
 namespace {

@@ -5,10 +5,13 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "grid/cell_grid.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
 
 namespace report {
 struct ScheduleReport;
@@ -35,12 +38,36 @@ void SetDocumentPageLayout(QPagedPaintDevice& device);
 // Portrait with office margins on the paper the device already has (a printer's own).
 void SetDocumentMargins(QPagedPaintDevice& device);
 
-// Paints the whole document onto `device` page by page, starting on its current page, in its
-// page layout (the paper and margins a printer was given). Memory use does not grow with the
-// page count. Returns false when `progress` stopped it. Throws std::runtime_error when the
-// device cannot be painted on.
+// Paints the document onto `device` page by page, starting on its current page, in its page
+// layout (the paper and margins a printer was given): all of it, or pages `fromPage` to
+// `toPage` (from 1, both included; 0 for the first or last page), numbered as in the whole.
+// `progress` counts the pages painted. Memory use does not grow with the page count. Returns
+// false when `progress` stopped it. Throws std::runtime_error when the device cannot be
+// painted on.
 bool PaintSchedule(QPagedPaintDevice& device, const report::ScheduleReport& schedule,
-                   const DocumentHeading& heading, const PageProgress& progress = {});
+                   const DocumentHeading& heading, const PageProgress& progress = {},
+                   int fromPage = 0, int toPage = 0);
+
+// The document laid out once on the pages of `device` (its paint rectangle and resolution),
+// each page then drawn on its own: a preview draws only the pages in view. The device
+// measures the fonts; it and `schedule` must outlive the document.
+class ScheduleDocument {
+ public:
+  ScheduleDocument(QPaintDevice& device, const report::ScheduleReport& schedule,
+                   DocumentHeading heading);
+  ~ScheduleDocument();
+  ScheduleDocument(const ScheduleDocument&) = delete;
+  ScheduleDocument& operator=(const ScheduleDocument&) = delete;
+
+  int pageCount() const;
+  // Page `index` (from 0) in the device's pixels, its paint rectangle's top-left corner at
+  // the painter's origin; the painter's device needs the layout device's resolution.
+  void paintPage(QPainter& painter, int index) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The schedule of `sheet` (numbers summed under `locale`) as a PDF file at `pdfPath`, A4,
 // dated today, fonts embedded. The file appears complete or not at all: an existing file is

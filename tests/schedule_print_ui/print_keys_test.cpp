@@ -1,5 +1,6 @@
 // Ctrl+P and Ctrl+Shift+P typed to the specification window's focus widget: the print
-// preview of the schedule, and the PDF export through its save dialog.
+// preview of the schedule (its keys and its print path), and the PDF export through its
+// save dialog.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,8 +12,8 @@
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPageSize>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@
 #include "platform/application.h"
 #include "platform/glyph_button.h"
 #include "platform/locale.h"
+#include "sumarm/ui/schedule_preview.h"
 #include "sumarm/ui/sumarm.h"
 #include "tests/qt_main/shown_errors.h"
 
@@ -88,11 +92,66 @@ class PrintKeys : public testing::Test {
     form_.show();
     form_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    // After a dialog the focus comes back with the window's next activation.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
   }
 
   void TypeToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+
+  // Types Ctrl+P and runs `look` on the preview from the event loop its modal run keeps,
+  // then closes it (unless `look` did); false when no preview came up.
+  bool WithPreview(const std::function<void(sumarm::ui::SchedulePreviewDialog&)>& look) {
+    bool seen = false;
+    int waited = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* preview =
+          qobject_cast<sumarm::ui::SchedulePreviewDialog*>(QApplication::activeModalWidget());
+      if (preview == nullptr || !preview->isVisible() || !preview->isActiveWindow()) {
+        if (++waited > 500 && QApplication::activeModalWidget() != nullptr) {
+          QApplication::activeModalWidget()->close();
+        }
+        return;
+      }
+      poll.stop();
+      seen = true;
+      look(*preview);
+      if (preview->isVisible()) {
+        preview->reject();
+      }
+    });
+    poll.start();
+    form_.activateWindow();
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) {
+      return false;
+    }
+    TypeToFocus(Qt::Key_P, Qt::ControlModifier);
+    return seen;
+  }
+
+  // "N / M" as the preview's toolbar shows it.
+  static QString PageShown(const QWidget& preview) {
+    const auto* box = preview.findChild<QLineEdit*>(QStringLiteral("PageNumber"));
+    const auto* total = preview.findChild<QLabel*>(QStringLiteral("PageCount"));
+    if (box == nullptr || total == nullptr) {
+      return {};
+    }
+    return (box->text() + total->text()).simplified();
+  }
+
+  // The largest sheet: rows of 5 bars of 12 mm, 350 cm, computed by the window.
+  void FillSheet(int rows) {
+    grid::CellGrid& sheet = form_.sheet();
+    sheet.setRowCount(rows);
+    for (int row = 1; row < rows - 1; ++row) {
+      sheet.setCell(0, row, "5");
+      sheet.setCell(1, row, "12");
+      sheet.setCell(2, row, "350");
+      sheet.setCell(4, row, "0,89");
+    }
   }
 
   QTemporaryDir folder_;
@@ -108,33 +167,16 @@ TEST_F(PrintKeys, CtrlPShowsThePreviewOfTheSchedule) {
   QString title;
   int pages = -1;
   QPageLayout layout;
-  int waited = 0;
-  // The preview is modal: look at it from the event loop it runs, then close it.
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (preview == nullptr) {
-      if (++waited > 500 && QApplication::activeModalWidget() != nullptr) {
-        QApplication::activeModalWidget()->close();
-      }
-      return;
-    }
-    const auto* view = preview->findChild<QPrintPreviewWidget*>();
-    if (view == nullptr || view->pageCount() == 0) {
-      return;
-    }
-    title = preview->windowTitle();
-    pages = view->pageCount();
-    layout = preview->printer()->pageLayout();
-    poll.stop();
-    preview->reject();
-  });
-  poll.start();
-  TypeToFocus(Qt::Key_P, Qt::ControlModifier);
-  poll.stop();
+  QString shownPage;
+  ASSERT_TRUE(WithPreview([&](sumarm::ui::SchedulePreviewDialog& preview) {
+    title = preview.windowTitle();
+    pages = preview.pageCount();
+    layout = preview.printer().pageLayout();
+    shownPage = PageShown(preview);
+  }));
 
   EXPECT_EQ(pages, 1);
+  EXPECT_EQ(shownPage, QStringLiteral("1 / 1"));
   EXPECT_EQ(title, QStringLiteral("Спецификация"));
   // The printer's paper, upright, with office margins.
   EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
@@ -195,15 +237,7 @@ namespace {
 // A long sheet's export shows a progress dialog; its Cancel stops the export and leaves no
 // file.
 TEST_F(PrintKeys, CancelInTheProgressDialogStopsALongExport) {
-  grid::CellGrid& sheet = form_.sheet();
-  constexpr int kRows = 65535;
-  sheet.setRowCount(kRows);
-  for (int row = 1; row < kRows - 1; ++row) {
-    sheet.setCell(0, row, "5");
-    sheet.setCell(1, row, "12");
-    sheet.setCell(2, row, "350");
-    sheet.setCell(4, row, "0,89");
-  }
+  FillSheet(65535);
   ShowActive();
   const QString pdf = folder_.filePath(QStringLiteral("long.pdf"));
   answers_ = {pdf};
@@ -315,19 +349,8 @@ TEST_F(PrintKeys, PreviewShowsItsWholeToolbar) {
   ShowActive();
   ASSERT_LE(form_.screen()->availableGeometry().width(), 800);
   QStringList hidden;
-  bool seen = false;
-  int waited = 0;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (preview == nullptr || !preview->isVisible()) {
-      if (++waited > 500 && QApplication::activeModalWidget() != nullptr) {
-        QApplication::activeModalWidget()->close();
-      }
-      return;
-    }
-    auto* bar = preview->findChild<QToolBar*>();
+  ASSERT_TRUE(WithPreview([&](sumarm::ui::SchedulePreviewDialog& preview) {
+    auto* bar = preview.findChild<QToolBar*>();
     ASSERT_NE(bar, nullptr);
     for (QAction* action : bar->actions()) {
       QWidget* button = bar->widgetForAction(action);
@@ -335,17 +358,131 @@ TEST_F(PrintKeys, PreviewShowsItsWholeToolbar) {
         hidden << action->text();
       }
     }
-    EXPECT_TRUE(preview->frameGeometry().width() <= preview->screen()->availableGeometry().width())
-        << preview->frameGeometry().width();
-    seen = true;
-    poll.stop();
-    preview->reject();
-  });
-  poll.start();
-  TypeToFocus(Qt::Key_P, Qt::ControlModifier);
-  poll.stop();
-  EXPECT_TRUE(seen);
+    EXPECT_GE(bar->actions().size(), 12);
+    EXPECT_TRUE(preview.frameGeometry().width() <= preview.screen()->availableGeometry().width())
+        << preview.frameGeometry().width();
+    EXPECT_TRUE(preview.frameGeometry().height() <=
+                preview.screen()->availableGeometry().height())
+        << preview.frameGeometry().height();
+  }));
   EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+int PdfPages(const QString& path) {
+  QProcess process;
+  process.start(QStringLiteral("pdfinfo"), {path});
+  EXPECT_TRUE(process.waitForFinished(60000));
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+          .match(QString::fromUtf8(process.readAllStandardOutput()));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The preview of the largest sheet opens on its first page of as many as the PDF export
+// has, the navigation keys typed to its focus widget move through them, End to the summary,
+// and only the pages in view are drawn.
+TEST_F(PrintKeys, PreviewOfTheLargestSheetMovesByKeys) {
+  FillSheet(65535);
+  ShowActive();
+  const QString pdf = folder_.filePath(QStringLiteral("long.pdf"));
+  answers_ = {pdf};
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  const int exported = PdfPages(pdf);
+  ASSERT_GT(exported, 1000);
+  ShowActive();
+
+  std::vector<QString> shown;
+  int cached = -1;
+  ASSERT_TRUE(WithPreview([&](sumarm::ui::SchedulePreviewDialog& preview) {
+    preview.repaint();
+    shown.push_back(PageShown(preview));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_End, Qt::NoModifier},   {Qt::Key_PageUp, Qt::NoModifier},
+        {Qt::Key_Home, Qt::NoModifier},  {Qt::Key_PageDown, Qt::NoModifier},
+        {Qt::Key_Plus, Qt::ControlModifier}, {Qt::Key_Minus, Qt::ControlModifier},
+        {Qt::Key_End, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+      QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+      preview.repaint();
+      shown.push_back(PageShown(preview));
+    }
+    cached = preview.cachedPageCount();
+  }));
+  const QString last = QString::number(exported);
+  const QString of = QStringLiteral(" / ") + last;
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("1") + of, last + of,
+                                         QString::number(exported - 1) + of,
+                                         QStringLiteral("1") + of, QStringLiteral("2") + of,
+                                         QStringLiteral("2") + of, QStringLiteral("2") + of,
+                                         last + of}));
+  EXPECT_GE(cached, 1);
+  EXPECT_LE(cached, 12);
+  // The last page is the summary's: the export's says so.
+  QProcess lastPage;
+  lastPage.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), last, QStringLiteral("-l"),
+                                              last, QStringLiteral("-layout"), pdf,
+                                              QStringLiteral("-")});
+  ASSERT_TRUE(lastPage.waitForFinished(60000));
+  EXPECT_TRUE(QString::fromUtf8(lastPage.readAllStandardOutput())
+                  .contains(QStringLiteral("Обобщение по диаметри")));
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
+}
+
+// The preview's Print (Ctrl+P typed to it) prints through the printer the print dialog set
+// up: to a PDF file here, the same pages and texts as the export, or only the range asked.
+TEST_F(PrintKeys, PreviewPrintsWhatTheExportWrites) {
+  FillSheet(300);
+  ShowActive();
+  const QString exported = folder_.filePath(QStringLiteral("export.pdf"));
+  answers_ = {exported};
+  TypeToFocus(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  const int pages = PdfPages(exported);
+  ASSERT_GT(pages, 3);
+  ShowActive();
+
+  struct Case {
+    int from, to;  // 0: all pages
+    QString file;
+  };
+  const Case cases[] = {{0, 0, folder_.filePath(QStringLiteral("all.pdf"))},
+                        {2, 3, folder_.filePath(QStringLiteral("range.pdf"))}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const auto previous = sumarm::ui::SchedulePreviewDialog::SetPrintDialogHook(
+        [&](QPrinter& printer) {
+          printer.setOutputFormat(QPrinter::PdfFormat);
+          printer.setOutputFileName(c.file);
+          printer.setPageSize(QPageSize(QPageSize::A4));
+          if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+          }
+          return true;
+        });
+    bool closed = false;
+    ASSERT_TRUE(WithPreview([&](sumarm::ui::SchedulePreviewDialog& preview) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+      closed = !preview.isVisible();
+    }));
+    sumarm::ui::SchedulePreviewDialog::SetPrintDialogHook(previous);
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(QFileInfo::exists(c.file));
+    if (c.from == 0) {
+      EXPECT_EQ(PdfPages(c.file), pages);
+      EXPECT_EQ(PdfText(c.file).simplified(), PdfText(exported).simplified());
+    } else {
+      EXPECT_EQ(PdfPages(c.file), c.to - c.from + 1);
+      const QString text = PdfText(c.file);
+      EXPECT_TRUE(text.contains(QStringLiteral("Страница 2 от %1").arg(pages))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("Страница 3 от %1").arg(pages))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("Страница 1 от"))) << text.toStdString();
+    }
+  }
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
 }
 
 }  // namespace
