@@ -63,7 +63,9 @@ constexpr int kGap = 12;            // between pages and around them, in view pi
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.1;    // of the paper's size on the screen
 constexpr double kMaxZoom = 4.0;
-// Drawn pages kept for scrolling back: the pages in view always, others up to this size.
+// Drawn pages kept for scrolling back: the pages in view always, others up to this many
+// and this size (a high zoom's pages are large).
+constexpr int kCachePages = 8;
 constexpr qsizetype kCacheBytes = 64LL * 1024 * 1024;
 
 }  // namespace
@@ -249,12 +251,14 @@ class PageView final : public QAbstractScrollArea {
 
   void trimCache(const std::vector<int>& shown) {
     qsizetype bytes = 0;
+    int kept = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
       const bool inView = std::find(shown.begin(), shown.end(), it->first) != shown.end();
-      if (!inView && bytes + it->second.sizeInBytes() > kCacheBytes) {
+      if (!inView && (kept >= kCachePages || bytes + it->second.sizeInBytes() > kCacheBytes)) {
         it = cache_.erase(it);
       } else {
         bytes += it->second.sizeInBytes();
+        ++kept;
         ++it;
       }
     }
