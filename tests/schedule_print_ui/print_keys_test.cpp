@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -483,6 +485,79 @@ TEST_F(PrintKeys, PreviewPrintsWhatTheExportWrites) {
     }
   }
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar clicked where its buttons are, and a page number typed into its page box: the
+// pages move and the zoom grows, shrinks and fits the whole page into the view.
+TEST_F(PrintKeys, PreviewToolbarClicksAndPageBox) {
+  FillSheet(300);
+  ShowActive();
+  std::vector<QString> shown;
+  std::vector<int> heights;  // of all the pages, as the view scrolls them
+  bool wholePageFits = false;
+  ASSERT_TRUE(WithPreview([&](sumarm::ui::SchedulePreviewDialog& preview) {
+    auto* bar = preview.findChild<QToolBar*>();
+    auto* view = preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(view, nullptr);
+    const auto click = [&](const QString& text) {
+      for (QAction* action : bar->actions()) {
+        if (action->text() == text) {
+          QWidget* button = bar->widgetForAction(action);
+          QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+          return;
+        }
+      }
+      ADD_FAILURE() << "no button " << text.toStdString();
+    };
+    const auto height = [&] {
+      return view->verticalScrollBar()->maximum() + view->viewport()->height();
+    };
+    click(QStringLiteral("Следваща"));
+    shown.push_back(PageShown(preview));
+    click(QStringLiteral("Последна"));
+    shown.push_back(PageShown(preview));
+    click(QStringLiteral("Предишна"));
+    shown.push_back(PageShown(preview));
+    click(QStringLiteral("Първа"));
+    shown.push_back(PageShown(preview));
+    auto* box = preview.findChild<QLineEdit*>(QStringLiteral("PageNumber"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    shown.push_back(PageShown(preview));
+
+    heights.push_back(height());
+    click(QStringLiteral("+"));
+    heights.push_back(height());
+    click(QStringLiteral("−"));
+    click(QStringLiteral("−"));
+    heights.push_back(height());
+    click(QStringLiteral("Цяла страница"));
+    preview.repaint();
+    // A whole page in the view: the view scrolls by about a page per page.
+    wholePageFits = view->verticalScrollBar()->maximum() + view->viewport()->height() <=
+                    preview.pageCount() * (view->viewport()->height() + 12);
+  }));
+  ASSERT_EQ(shown.size(), 5U);
+  const QString of = shown[1].section(QLatin1Char(' '), 1);
+  const int pages = shown[1].section(QLatin1Char(' '), 0, 0).toInt();
+  ASSERT_GT(pages, 3);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("2 ") + of,
+                                         QString::number(pages) + QStringLiteral(" ") + of,
+                                         QString::number(pages - 1) + QStringLiteral(" ") + of,
+                                         QStringLiteral("1 ") + of, QStringLiteral("3 ") + of}));
+  ASSERT_EQ(heights.size(), 3U);
+  EXPECT_GT(heights[1], heights[0]);
+  EXPECT_LT(heights[2], heights[0]);
+  EXPECT_TRUE(wholePageFits);
 }
 
 }  // namespace
