@@ -94,6 +94,7 @@ void NameForScreenReaders(TForm1& form) {
   });
   form.Asfilter_Edit->setAccessibleName(QStringLiteral("Необходима площ, cm²"));
   form.br_Edit->setAccessibleName(QStringLiteral("Брой пръти"));
+  main_arm::ui::UpDown::InstallAccessibility();
   form.UpDown1->setAccessibleName(QStringLiteral("Брой пръти"));
   form.UpDown1->upButton()->setAccessibleName(QStringLiteral("Увеличи броя"));
   form.UpDown1->downButton()->setAccessibleName(QStringLiteral("Намали броя"));

@@ -1,5 +1,7 @@
 #include "main_arm/ui/up_down.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -8,6 +10,35 @@
 namespace main_arm::ui {
 
 namespace {
+
+// A spin button whose value is the spinner's position; the count itself is typed or stepped
+// through the edit and the two arrow buttons, which are accessible on their own.
+class AccessibleUpDown : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit AccessibleUpDown(UpDown* upDown) : QAccessibleWidget(upDown, QAccessible::SpinBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                               : QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return upDown()->position(); }
+  // A screen reader changes the count through the arrow buttons or the edit.
+  void setCurrentValue(const QVariant& /*value*/) override {}
+  QVariant maximumValue() const override { return upDown()->maximum(); }
+  QVariant minimumValue() const override { return upDown()->minimum(); }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  UpDown* upDown() const { return static_cast<UpDown*>(widget()); }
+};
+
+QAccessibleInterface* MakeAccessibleUpDown(const QString& className, QObject* object) {
+  if (className != QLatin1String(UpDown::staticMetaObject.className())) {
+    return nullptr;
+  }
+  auto* upDown = qobject_cast<UpDown*>(object);
+  return upDown != nullptr ? new AccessibleUpDown(upDown) : nullptr;
+}
 
 QToolButton* MakeArrowButton(Qt::ArrowType arrow, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -101,6 +132,14 @@ void UpDown::resizeEvent(QResizeEvent* /*event*/) {
   const int upHeight = (height() + 1) / 2;
   up_->setGeometry(0, 0, width(), upHeight);
   down_->setGeometry(0, upHeight, width(), height() - upHeight);
+}
+
+void UpDown::InstallAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&MakeAccessibleUpDown);
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace main_arm::ui

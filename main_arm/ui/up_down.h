@@ -35,6 +35,10 @@ class UpDown : public QWidget {
   QToolButton* upButton() const { return up_; }
   QToolButton* downButton() const { return down_; }
 
+  // Tells screen readers that spinners are spin buttons with a position in a range, not
+  // unnamed panes. Safe to call more than once.
+  static void InstallAccessibility();
+
  signals:
   // After a step changed the position and wrote it into the edit.
   void clicked(int position);

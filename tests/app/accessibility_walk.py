@@ -179,6 +179,7 @@ main_controls = check_controls(main, [
     ("text", "Необходима площ, cm²"),
     ("check box", "маркирай"),
     ("text", "Брой пръти"),
+    ("spin button", "Брой пръти"),
     ("push button", "Увеличи броя"),
     ("push button", "Намали броя"),
     ("text", "Диаметър, mm"),  # the combo box's edit: Qt names the box itself by its text

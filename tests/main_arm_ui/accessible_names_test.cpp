@@ -62,6 +62,7 @@ TEST_F(AccessibleNames, EveryControlOfTheMainWindowSaysWhatItIs) {
       {"required area", main_.Asfilter_Edit, QAccessible::EditableText, "Необходима площ, cm²"},
       {"marking", main_.CheckBox7, QAccessible::CheckBox, "маркирай"},
       {"bar count", main_.br_Edit, QAccessible::EditableText, "Брой пръти"},
+      {"spinner", main_.UpDown1, QAccessible::SpinBox, "Брой пръти"},
       {"count up", main_.UpDown1->upButton(), QAccessible::Button, "Увеличи броя"},
       {"count down", main_.UpDown1->downButton(), QAccessible::Button, "Намали броя"},
       {"diameter edit", main_.ComboBox2->lineEdit(), QAccessible::EditableText, "Диаметър, mm"},
@@ -77,6 +78,17 @@ TEST_F(AccessibleNames, EveryControlOfTheMainWindowSaysWhatItIs) {
     ExpectNamed(control);
   }
   EXPECT_EQ(main_.ComboBox2->accessibleName(), "Диаметър, mm") << "for Windows' UI Automation";
+
+  // The spinner tells its position within its range, and follows a click on its up arrow.
+  QAccessibleValueInterface* spinner =
+      QAccessible::queryAccessibleInterface(main_.UpDown1)->valueInterface();
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_EQ(spinner->minimumValue().toInt(), main_.UpDown1->minimum());
+  EXPECT_EQ(spinner->maximumValue().toInt(), main_.UpDown1->maximum());
+  const int before = spinner->currentValue().toInt();
+  QTest::mouseClick(main_.UpDown1->upButton(), Qt::LeftButton);
+  EXPECT_EQ(spinner->currentValue().toInt(), main_.UpDown1->position());
+  EXPECT_NE(spinner->currentValue().toInt(), before);
   EXPECT_TRUE(main_.BitBtn1->text().isEmpty()) << "names, not captions: the design has none";
   EXPECT_TRUE(main_.BitBtn5->text().isEmpty());
 }
