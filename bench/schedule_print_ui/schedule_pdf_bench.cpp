@@ -13,37 +13,19 @@
 #include <map>
 #include <string>
 
+#include "bench/schedule_print_ui/computed_schedule.h"
 #include "sumarm/specification_sheet.h"
 #include "sumarm/ui/schedule_print.h"
 #include "sumarm/workbook.h"
 
 namespace {
 
-constexpr int kRows = 65535;
-const grid::NumberLocale kPoint{U'.', U','};
+using bench::kPoint;
 
 std::string TempPath(const char* suffix) {
   return (std::filesystem::temp_directory_path() /
           ("bench_schedule_pdf_" + std::to_string(::getpid()) + suffix))
       .string();
-}
-
-const grid::CellGrid& Schedule() {
-  static const grid::CellGrid sheet = [] {
-    static const char* const kRow[] = {"5", "12", "1", "5.65", "0.89"};
-    sumarm::SpecificationSheet specification;
-    specification.writeHeader();
-    grid::CellGrid grid = specification.grid();
-    grid.setRowCount(kRows);
-    for (int row = 1; row < kRows - 1; ++row) {
-      for (int col = 0; col < 5; ++col) {
-        grid.setCell(col, row, kRow[col]);
-      }
-    }
-    sumarm::ComputeTableMode(grid, kPoint);
-    return grid;
-  }();
-  return sheet;
 }
 
 double PeakResidentMegabytes() {
@@ -53,7 +35,7 @@ double PeakResidentMegabytes() {
 }
 
 void BM_SaveWorkbook(benchmark::State& state) {
-  const grid::CellGrid& sheet = Schedule();
+  const grid::CellGrid& sheet = bench::ComputedSchedule();
   const std::string path = TempPath(".xls");
   for (auto _ : state) {
     sumarm::SaveWorkbook(sheet, path, {U'.', U',', "$"});
@@ -64,7 +46,7 @@ void BM_SaveWorkbook(benchmark::State& state) {
 BENCHMARK(BM_SaveWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportSchedulePdf(benchmark::State& state) {
-  const grid::CellGrid& sheet = Schedule();
+  const grid::CellGrid& sheet = bench::ComputedSchedule();
   const std::string path = TempPath(".pdf");
   int pages = 0;
   for (auto _ : state) {
@@ -115,7 +97,7 @@ int main(int argc, char** argv) {
   }
   QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Schedule();
+  bench::ComputedSchedule();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

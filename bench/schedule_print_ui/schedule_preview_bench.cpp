@@ -11,32 +11,14 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/schedule_print_ui/computed_schedule.h"
 #include "report/schedule_report.h"
 #include "sumarm/specification_sheet.h"
 #include "sumarm/ui/schedule_preview.h"
 
 namespace {
 
-constexpr int kRows = 65535;
-const grid::NumberLocale kPoint{U'.', U','};
-
-const grid::CellGrid& Schedule() {
-  static const grid::CellGrid sheet = [] {
-    static const char* const kRow[] = {"5", "12", "1", "5.65", "0.89"};
-    sumarm::SpecificationSheet specification;
-    specification.writeHeader();
-    grid::CellGrid grid = specification.grid();
-    grid.setRowCount(kRows);
-    for (int row = 1; row < kRows - 1; ++row) {
-      for (int col = 0; col < 5; ++col) {
-        grid.setCell(col, row, kRow[col]);
-      }
-    }
-    sumarm::ComputeTableMode(grid, kPoint);
-    return grid;
-  }();
-  return sheet;
-}
+using bench::kPoint;
 
 // A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
 double StatusMegabytes(const char* field) {
@@ -70,7 +52,7 @@ void ResetPeak() {
 }
 
 void BM_OpenPreview(benchmark::State& state) {
-  const grid::CellGrid& sheet = Schedule();
+  const grid::CellGrid& sheet = bench::ComputedSchedule();
   int pages = 0;
   double growth = 0;
   for (auto _ : state) {
@@ -103,7 +85,7 @@ BENCHMARK(BM_OpenPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Paging through the preview: each step draws the next page.
 void BM_NextPage(benchmark::State& state) {
-  const grid::CellGrid& sheet = Schedule();
+  const grid::CellGrid& sheet = bench::ComputedSchedule();
   sumarm::ui::SchedulePreviewDialog preview(report::BuildScheduleReport(sheet, kPoint),
                                             {QStringLiteral("Спецификация"), QDate::currentDate()});
   preview.show();
@@ -133,7 +115,7 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Schedule();
+  bench::ComputedSchedule();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
