@@ -577,6 +577,30 @@ class PagePainter {
     }
   }
 
+  // A table's grid of `rows` rows by `columns` columns from `top`, `width` wide, the rule
+  // under its header row and, with `totalsRow`, the one above its last row drawn strong.
+  void paintRules(double top, int rows, int columns, double columnWidth, double width,
+                  bool totalsRow) {
+    const double rowHeight = layout_.rowHeight;
+    const double bottom = top + rows * rowHeight;
+    lines_.clear();
+    for (int i = 0; i <= rows; ++i) {
+      const double y = top + i * rowHeight;
+      lines_.push_back(QLineF(0, y, width, y));
+    }
+    for (int col = 0; col <= columns; ++col) {
+      const double x = col * columnWidth;
+      lines_.push_back(QLineF(x, top, x, bottom));
+    }
+    canvas_.drawLines(lines_, rulePen_);
+    lines_.clear();
+    lines_.push_back(QLineF(0, top + rowHeight, width, top + rowHeight));
+    if (totalsRow) {
+      lines_.push_back(QLineF(0, bottom - rowHeight, width, bottom - rowHeight));
+    }
+    canvas_.drawLines(lines_, strongPen_);
+  }
+
   double paintSchedule(const report::PagePlan& plan, double top) {
     const double rowHeight = layout_.rowHeight;
     const int rows = 1 + plan.rowCount + (plan.totals ? 1 : 0);
@@ -595,22 +619,7 @@ class PagePainter {
       paintScheduleRow(schedule_.totals, bottom - rowHeight, layout_.bold);
     }
 
-    lines_.clear();
-    for (int i = 0; i <= rows; ++i) {
-      const double y = top + i * rowHeight;
-      lines_.push_back(QLineF(0, y, layout_.width, y));
-    }
-    for (int col = 0; col <= layout_.columns; ++col) {
-      const double x = col * layout_.columnWidth;
-      lines_.push_back(QLineF(x, top, x, bottom));
-    }
-    canvas_.drawLines(lines_, rulePen_);
-    lines_.clear();
-    lines_.push_back(QLineF(0, top + rowHeight, layout_.width, top + rowHeight));
-    if (plan.totals) {
-      lines_.push_back(QLineF(0, bottom - rowHeight, layout_.width, bottom - rowHeight));
-    }
-    canvas_.drawLines(lines_, strongPen_);
+    paintRules(top, rows, layout_.columns, layout_.columnWidth, layout_.width, plan.totals);
     return bottom;
   }
 
@@ -662,22 +671,8 @@ class PagePainter {
       paintSummaryRow(texts, bottom - rowHeight, layout_.bold, false);
     }
 
-    lines_.clear();
-    for (int i = 0; i <= rows; ++i) {
-      const double y = top + i * rowHeight;
-      lines_.push_back(QLineF(0, y, width, y));
-    }
-    for (int col = 0; col <= kSummaryColumns.size(); ++col) {
-      const double x = col * layout_.summaryColumnWidth;
-      lines_.push_back(QLineF(x, top, x, bottom));
-    }
-    canvas_.drawLines(lines_, rulePen_);
-    lines_.clear();
-    lines_.push_back(QLineF(0, top + rowHeight, width, top + rowHeight));
-    if (plan.grandTotal) {
-      lines_.push_back(QLineF(0, bottom - rowHeight, width, bottom - rowHeight));
-    }
-    canvas_.drawLines(lines_, strongPen_);
+    paintRules(top, rows, static_cast<int>(kSummaryColumns.size()), layout_.summaryColumnWidth,
+               width, plan.grandTotal);
     return bottom;
   }
 
