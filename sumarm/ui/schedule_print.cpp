@@ -436,12 +436,16 @@ struct Page {
   bool notes = false;
 };
 
+// A note's height wrapped to the page's width, in the planning and on the page alike.
+double NoteHeight(const PageLayout& layout, const QString& note) {
+  const QRectF unbounded(0, 0, layout.width, 1e9);
+  return layout.small.metrics.boundingRect(unbounded, Qt::TextWordWrap, note).height();
+}
+
 double WrappedHeight(const PageLayout& layout, const std::vector<std::string>& notes) {
   double height = 0;
   for (const std::string& note : notes) {
-    const QRectF box = layout.small.metrics.boundingRect(
-        QRectF(0, 0, layout.width, 1e9), Qt::TextWordWrap, QString::fromStdString(note));
-    height += box.height() + layout.millimetres(1);
+    height += NoteHeight(layout, QString::fromStdString(note)) + layout.millimetres(1);
   }
   return height;
 }
@@ -680,11 +684,10 @@ class PagePainter {
     top += layout_.rowHeight;
     for (const std::string& note : schedule_.notes) {
       const QString text = QString::fromStdString(note);
-      const QRectF box = layout_.small.metrics.boundingRect(QRectF(0, 0, layout_.width, 1e9),
-                                                            Qt::TextWordWrap, text);
-      canvas_.drawWrapped(layout_.small.font, kQuietInk,
-                          QRectF(0, top, layout_.width, box.height()), text);
-      top += box.height() + layout_.millimetres(1);
+      const double height = NoteHeight(layout_, text);
+      canvas_.drawWrapped(layout_.small.font, kQuietInk, QRectF(0, top, layout_.width, height),
+                          text);
+      top += height + layout_.millimetres(1);
     }
   }
 
