@@ -110,11 +110,8 @@ void TAboutForm::setVisible(bool visible) {
       } else if (owner != nullptr && owner->isVisible()) {
         frame += owner->frameGeometry().size() - owner->size();
       }
-      const QRect workArea = screen->availableGeometry();
       // On a work area smaller than the window its top-left corner stays on the screen.
-      move(platform::KeepInside(workArea, frame,
-                                {workArea.left() + (workArea.width() - frame.width()) / 2,
-                                 workArea.top() + (workArea.height() - frame.height()) / 2}));
+      move(platform::CentreInside(screen->availableGeometry(), frame));
     }
   }
   QDialog::setVisible(visible);

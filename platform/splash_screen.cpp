@@ -68,10 +68,7 @@ void SplashScreen::pause(int ms) {
 
 void SplashScreen::showAndFadeIn() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect workArea = screen->availableGeometry();
-    move(KeepInside(workArea, size(),
-                    {workArea.left() + (workArea.width() - width()) / 2,
-                     workArea.top() + (workArea.height() - height()) / 2}));
+    move(CentreInside(screen->availableGeometry(), size()));
   }
 
   setOpacity(FadeInStart);

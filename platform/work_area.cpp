@@ -17,6 +17,12 @@ QPoint KeepInside(const QRect& area, const QSize& frame, const QPoint& wanted) {
   return {x, y};
 }
 
+QPoint CentreInside(const QRect& area, const QSize& frame) {
+  return KeepInside(area, frame,
+                    {area.left() + (area.width() - frame.width()) / 2,
+                     area.top() + (area.height() - frame.height()) / 2});
+}
+
 void MoveInsideWorkArea(QWidget& window, const QPoint& wanted) {
   const QSize frame = window.frameGeometry().size();
   const QScreen* screen = QGuiApplication::screenAt(QRect(wanted, frame).center());

@@ -16,6 +16,10 @@ namespace platform {
 // title bar stays within reach.
 QPoint KeepInside(const QRect& area, const QSize& frame, const QPoint& wanted);
 
+// The top-left corner that centres a frame of `frame` size in `area`, kept inside it as
+// KeepInside does.
+QPoint CentreInside(const QRect& area, const QSize& frame);
+
 // Moves the frame of the top-level `window` to `wanted` or, where some of it would lie outside
 // the work area of the screen there (else of the window's own screen), as close to it as keeps
 // it inside. The frame is the window system's once the window has one, else the window's size.

@@ -256,12 +256,8 @@ void TSumarm_Form::centreInWorkArea() {
   if (screen == nullptr) {
     return;
   }
-  const QRect area = screen->availableGeometry();
-  const QSize outer = frameGeometry().size();
   // On a work area smaller than the window its top-left corner stays on the screen.
-  move(platform::KeepInside(area, outer,
-                            {area.x() + (area.width() - outer.width()) / 2,
-                             area.y() + (area.height() - outer.height()) / 2}));
+  move(platform::CentreInside(screen->availableGeometry(), frameGeometry().size()));
 }
 
 // --- handlers ---------------------------------------------------------------------------
