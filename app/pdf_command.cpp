@@ -54,10 +54,8 @@ void ExportWorkbookPdf(const QString& workbookPath, const QString& pdfPath) {
                                      "the PDF."));
   }
 
-  const platform::FormatSettings& settings = platform::CurrentFormatSettings();
-  const grid::NumberLocale locale{settings.decimalSeparator, settings.thousandSeparator};
   try {
-    sumarm::ui::ExportSchedulePdf(specification.grid(), locale,
+    sumarm::ui::ExportSchedulePdf(specification.grid(), sumarm::ui::SheetNumberLocale(),
                                   sumarm::ui::ScheduleTitle(workbookPath), pdfPath);
   } catch (const std::exception& error) {
     const QString message = QString::fromStdString(error.what());

@@ -7,21 +7,16 @@
 
 #include "grid/ui/grid_widget.h"
 #include "platform/application.h"
-#include "platform/locale.h"
 #include "report/schedule_report.h"
 #include "sumarm/ui/schedule_preview.h"
 #include "sumarm/ui/schedule_print.h"
 #include "sumarm/ui/sumarm.h"
+#include "sumarm/ui/workbook_commands.h"
 
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString kPdfSuffix = QStringLiteral("pdf");
-
-grid::NumberLocale SheetNumberLocale() {
-  const platform::FormatSettings& settings = platform::CurrentFormatSettings();
-  return {settings.decimalSeparator, settings.thousandSeparator};
-}
 
 }  // namespace
 
@@ -54,7 +49,7 @@ void TSumarm_Form::printSchedule() {
   // The preview lays the document out on the default printer's paper, which its page setup
   // and print dialog can change, and draws only the pages in view.
   sumarm::ui::SchedulePreviewDialog preview(
-      report::BuildScheduleReport(specification_.grid(), SheetNumberLocale()),
+      report::BuildScheduleReport(specification_.grid(), sumarm::ui::SheetNumberLocale()),
       {documentTitle(), QDate::currentDate()}, this);
   preview.exec();
 }
@@ -83,6 +78,6 @@ void TSumarm_Form::exportSchedulePdf() {
   }
   lastPdfPath_ = path;
   sumarm::ui::PageProgressDialog progress(this, QStringLiteral("Експорт в PDF…"));
-  sumarm::ui::ExportSchedulePdf(specification_.grid(), SheetNumberLocale(), title, path,
+  sumarm::ui::ExportSchedulePdf(specification_.grid(), sumarm::ui::SheetNumberLocale(), title, path,
                                 progress.callback());
 }

@@ -15,7 +15,6 @@
 #include "main_arm/bar_group.h"
 #include "platform/application.h"
 #include "platform/glyph_button.h"
-#include "platform/locale.h"
 #include "platform/look.h"
 #include "platform/message_dialog.h"
 #include "platform/window_accessibility.h"
@@ -45,11 +44,6 @@ const QString kInitialWorkbookName = QStringLiteral("spec");
 TSumarm_Form::FileDialogHook& FileDialogHookSlot() {
   static TSumarm_Form::FileDialogHook hook;
   return hook;
-}
-
-grid::NumberLocale CurrentNumberLocale() {
-  const platform::FormatSettings& settings = platform::CurrentFormatSettings();
-  return {settings.decimalSeparator, settings.thousandSeparator};
 }
 
 platform::GlyphButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
@@ -287,14 +281,14 @@ void TSumarm_Form::showComputeResult(sumarm::ComputeResult result) {
 }
 
 void TSumarm_Form::BitBtn3Click() {
-  showComputeResult(specification_.computeTableMode(CurrentNumberLocale()));
+  showComputeResult(specification_.computeTableMode(sumarm::ui::SheetNumberLocale()));
 }
 
 void TSumarm_Form::BitBtn6Click() {
   if (!CheckBox1->isChecked()) {
     return;
   }
-  showComputeResult(specification_.computeManualMode(CurrentNumberLocale()));
+  showComputeResult(specification_.computeManualMode(sumarm::ui::SheetNumberLocale()));
 }
 
 void TSumarm_Form::BitBtn1Click() {

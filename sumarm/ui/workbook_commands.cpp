@@ -16,6 +16,11 @@ QString OverwriteQuestion(const QString& path) {
   return text.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
 }
 
+grid::NumberLocale SheetNumberLocale() {
+  const platform::FormatSettings& settings = platform::CurrentFormatSettings();
+  return {settings.decimalSeparator, settings.thousandSeparator};
+}
+
 #if TESSARO_HAVE_WORKBOOK
 
 namespace {

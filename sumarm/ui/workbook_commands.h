@@ -11,6 +11,10 @@ namespace sumarm::ui {
 // a carriage return; a line feed follows it because Qt's labels break only on line feeds.
 QString OverwriteQuestion(const QString& path);
 
+// The user's decimal and thousand separators, which the sheet's numbers are computed,
+// printed and exported with.
+grid::NumberLocale SheetNumberLocale();
+
 // Write the whole sheet to `path`, replacing any file there / replace the sheet's content by
 // the workbook's first worksheet. Both throw on failure; a failed load leaves the sheet as
 // it was. A save returns the one notice to show afterwards (formulas kept as text), or an
